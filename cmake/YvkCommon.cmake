@@ -1,0 +1,41 @@
+# Shared compiler settings and small helpers for every target of the tree.
+set(CMAKE_AUTOMOC ON)
+set(CMAKE_AUTORCC ON)
+add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+
+# yvk_add_pkgconfig(<target> <description> <requires>) installs a .pc file for a shipped library.
+function(yvk_add_pkgconfig target description requires)
+  set(PC_NAME ${target})
+  set(PC_DESCRIPTION "${description}")
+  set(PC_REQUIRES "${requires}")
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/library.pc.in
+                 ${CMAKE_CURRENT_BINARY_DIR}/${target}.pc @ONLY)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${target}.pc
+          DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+endfunction()
+
+# yvk_add_qt_test(<name> SOURCES ... LIBS ...) builds one QtTest executable and registers it headless.
+function(yvk_add_qt_test name)
+  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE Qt5::Test ${T_LIBS})
+  add_test(NAME ${name} COMMAND ${name})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 120)
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;YVK_SOURCE_DIR=${PROJECT_SOURCE_DIR};YVK_BINARY_DIR=${PROJECT_BINARY_DIR}")
+endfunction()
+
+# yvk_add_gtest(<name> SOURCES ... LIBS ...) builds one GoogleTest executable and registers it.
+function(yvk_add_gtest name)
+  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main ${T_LIBS})
+  add_test(NAME ${name} COMMAND ${name})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 120)
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
+    ENVIRONMENT "YVK_SOURCE_DIR=${PROJECT_SOURCE_DIR};YVK_BINARY_DIR=${PROJECT_BINARY_DIR}")
+endfunction()
