@@ -1,0 +1,62 @@
+#include "apmrecorder.h"
+
+#include "apmrecorddir.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+ApmRecorder& ApmRecorder::instance()
+{
+    // Never destroyed: calls may still arrive from static destructors at process exit.
+    static ApmRecorder* recorder = new ApmRecorder;
+    return *recorder;
+}
+
+std::string ApmRecorder::field(const char* text)
+{
+    return text ? field(std::string(text)) : std::string("(null)");
+}
+
+std::string ApmRecorder::field(const std::string& text)
+{
+    std::string result = text;
+    for (char& c : result) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f)
+            c = '?';
+    }
+    return result;
+}
+
+void ApmRecorder::recordCall(const char* name, std::initializer_list<std::string> arguments)
+{
+    std::string line = name;
+    for (const std::string& argument : arguments)
+        line += ' ' + field(argument);
+    append("calls.log", line);
+}
+
+void ApmRecorder::recordEvent(const std::string& target, const std::string& eventName)
+{
+    append("events.log", field(target) + ' ' + field(eventName));
+}
+
+void ApmRecorder::append(const char* fileName, const std::string& line)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const std::string dir = apmRecordDir();
+    if (dir.empty())
+        return;
+    const std::string path = dir + '/' + fileName;
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    struct stat st;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid()) {
+        const std::string text = line + '\n';
+        ssize_t ignored = write(fd, text.data(), text.size());
+        (void)ignored;
+    }
+    close(fd);
+}

@@ -1,0 +1,74 @@
+#include "apmsession.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace {
+// Holds the focus whenever this process does not.
+const char* const kMiddlewareProcess = "CVN";
+} // namespace
+
+ApmSession& ApmSession::instance()
+{
+    // Never destroyed: APM_Leave runs from static destructors at process exit.
+    static ApmSession* session = new ApmSession;
+    return *session;
+}
+
+bool ApmSession::joinRefusedByEnvironment()
+{
+    const char* value = std::getenv("YVK_APM_JOIN_FAIL");
+    return value && std::strtol(value, nullptr, 10) != 0;
+}
+
+int ApmSession::join(const APM_APP_CTRL_HANDLER_s* handler)
+{
+    if (!handler || joinRefusedByEnvironment())
+        return -1;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_loop) {
+        auto loop = std::make_unique<ApmCallbackLoop>();
+        if (!loop->start())
+            return -1;
+        m_loop = std::move(loop);
+    }
+    m_handler = *handler;
+    return 0;
+}
+
+void ApmSession::leave()
+{
+    std::unique_ptr<ApmCallbackLoop> loop;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        loop = std::move(m_loop);
+        m_handler = APM_APP_CTRL_HANDLER_s{};
+        m_focusHeld = false;
+    }
+    // Stopped outside the lock: a callback still running may call back into the library.
+    if (loop)
+        loop->stop();
+}
+
+void ApmSession::deliver(Delivery delivery)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_loop)
+        return;
+    const APM_APP_CTRL_HANDLER_s handler = m_handler;
+    m_loop->post([handler, delivery]() { delivery(handler); });
+}
+
+void ApmSession::setFocusHeld(bool held)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_focusHeld = held;
+}
+
+std::string ApmSession::focusApp() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_focusHeld)
+        return kMiddlewareProcess;
+    return program_invocation_short_name;
+}

@@ -1,0 +1,28 @@
+/* The application manager's side of the link, for tests and tools on this machine.
+ *
+ * Deliveries are queued and handed to the joined process's callbacks on the library's own
+ * thread, in the order they were made; without a joined process they are dropped. */
+#ifndef YVK_APMSTUB_H
+#define YVK_APMSTUB_H
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* The text APM_RequestToReadEnv hands out; null forgets it. A newer "<runtime dir>/apm/env"
+ * file (written by a tool) takes its place. */
+void APMStub_SetEnvironment(const char* text);
+
+/* OnNotify with a zeroed APM_EVENT_SIZE-byte record carrying the name from byte 4. */
+void APMStub_DeliverNotify(const char* eventName);
+/* OnGetFocus when granted is non-zero, OnLoseFocus otherwise. */
+void APMStub_DeliverFocus(int granted);
+/* OnGetResource(APM_RESOURCE_ALL) when granted is non-zero, OnLoseResource otherwise. */
+void APMStub_DeliverResource(int granted);
+void APMStub_DeliverDestroy(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,6 @@
+#include "qwebapplication.h"
+
+QWebApplication::QWebApplication(QObject* parent)
+    : QWebPage(parent)
+{
+}
