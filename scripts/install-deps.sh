@@ -6,6 +6,7 @@ PACKAGES=(
   build-essential cmake pkg-config
   qtbase5-dev libqt5webkit5-dev libqt5svg5-dev
   libdirectfb-dev
+  gstreamer1.0-plugins-base
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
   wpasupplicant psmisc procps iproute2 openssl python3
