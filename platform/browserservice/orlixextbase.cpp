@@ -1,0 +1,37 @@
+#include "orlixextbase.h"
+
+#include <QWebFrame>
+#include <QWebPage>
+
+OrlixExtBase::OrlixExtBase(QObject* parent, QWebPage* page)
+    : QObject(parent)
+    , m_page(page)
+{
+    setObjectName(QStringLiteral("orlixExt"));
+    if (page)
+        connect(page->mainFrame(), &QWebFrame::javaScriptWindowObjectCleared, this,
+                &OrlixExtBase::addToScriptWindow);
+}
+
+OrlixExtBase::~OrlixExtBase() = default;
+
+QWebPage* OrlixExtBase::hostPage() const
+{
+    return m_page;
+}
+
+QWidget* OrlixExtBase::hostView() const
+{
+    return m_page ? m_page->view() : nullptr;
+}
+
+QWebFrame* OrlixExtBase::hostFrame() const
+{
+    return m_page ? m_page->mainFrame() : nullptr;
+}
+
+void OrlixExtBase::addToScriptWindow()
+{
+    if (QWebFrame* frame = hostFrame())
+        frame->addToJavaScriptWindowObject(objectName(), this);
+}

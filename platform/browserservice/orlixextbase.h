@@ -1,0 +1,36 @@
+// Base of a page's script extension object. The object is named "orlixExt" and makes itself
+// reachable from its page's script under its object name: every time the page's main frame
+// clears its script window object (each new document), the object is added again, under the
+// name it has at that moment.
+#ifndef YVK_ORLIXEXTBASE_H
+#define YVK_ORLIXEXTBASE_H
+
+#include <QObject>
+#include <QPointer>
+
+class QWebFrame;
+class QWebPage;
+class QWidget;
+
+class OrlixExtBase : public QObject
+{
+    Q_OBJECT
+public:
+    OrlixExtBase(QObject* parent, QWebPage* page);
+    ~OrlixExtBase() override;
+
+    // The page given at construction; null once it is gone.
+    QWebPage* hostPage() const;
+    // The widget that shows the page (a web view or a graphics view), or null.
+    QWidget* hostView() const;
+    // The page's main frame, or null.
+    QWebFrame* hostFrame() const;
+
+private slots:
+    void addToScriptWindow();
+
+private:
+    QPointer<QWebPage> m_page;
+};
+
+#endif
