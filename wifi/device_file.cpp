@@ -1,0 +1,89 @@
+#include "device_file.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Progress and result files are a few kilobytes; anything larger is cut here.
+const size_t kMaxReadBytes = 1 << 20;
+
+bool writeAll(int fd, const std::string& text)
+{
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool readAll(const std::string& path, std::string* content)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char buffer[4096];
+    while (content->size() < kMaxReadBytes) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        content->append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return true;
+}
+
+std::string withoutCarriageReturn(std::string text)
+{
+    if (!text.empty() && text.back() == '\r')
+        text.pop_back();
+    return text;
+}
+
+} // namespace
+
+bool DeviceFile::writeWhole(const std::string& path, const std::string& text)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    // An older file of looser mode keeps its mode on truncation; tighten it.
+    bool ok = ::fchmod(fd, 0600) == 0 && writeAll(fd, text);
+    ok = ::close(fd) == 0 && ok;
+    return ok;
+}
+
+std::string DeviceFile::firstLine(const std::string& path)
+{
+    std::vector<Line> lines;
+    if (!readLines(path, &lines) || lines.empty())
+        return std::string();
+    return lines.front().text;
+}
+
+bool DeviceFile::readLines(const std::string& path, std::vector<Line>* lines)
+{
+    std::string content;
+    if (!readAll(path, &content))
+        return false;
+    size_t start = 0;
+    while (start < content.size()) {
+        const size_t end = content.find('\n', start);
+        if (end == std::string::npos) {
+            lines->push_back({ withoutCarriageReturn(content.substr(start)), false });
+            break;
+        }
+        lines->push_back({ withoutCarriageReturn(content.substr(start, end - start)), true });
+        start = end + 1;
+    }
+    return true;
+}

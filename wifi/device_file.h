@@ -1,0 +1,27 @@
+// Files the Wi-Fi library keeps in the set's shared directories ("/dev/shm"). They are written
+// owner-only and never through a symbolic link that someone planted at the fixed name.
+#ifndef DEVICE_FILE_H
+#define DEVICE_FILE_H
+
+#include <string>
+#include <vector>
+
+class DeviceFile
+{
+public:
+    struct Line {
+        std::string text;  // without the line end
+        bool ended;        // false for a last line that has no line feed
+    };
+
+    // Replaces the whole file with text (mode 0600). False when it cannot be written.
+    static bool writeWhole(const std::string& path, const std::string& text);
+
+    // The first line, without its line end; empty when the file cannot be read.
+    static std::string firstLine(const std::string& path);
+
+    // Every line of the file. False when it cannot be opened.
+    static bool readLines(const std::string& path, std::vector<Line>* lines);
+};
+
+#endif
