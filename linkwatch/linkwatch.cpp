@@ -61,7 +61,7 @@ void sendToModule(NetlinkChannel& channel, const char* text, const LinkwatchEndp
 
 void sendRepeatKeyConfig(NetlinkChannel& channel, const LinkwatchEndpoint& endpoint)
 {
-    FILE* config = std::fopen(yvk::devicePath(kRepeatKeyConfig).c_str(), "re");
+    FILE* config = std::fopen(yvk::devicePath(kRepeatKeyConfig).c_str(), "r");
     if (!config) {
         say("open file: irrepeatkey error\n");
         return;

@@ -26,7 +26,7 @@ NetlinkChannel::~NetlinkChannel()
 
 bool NetlinkChannel::open(int protocol)
 {
-    m_s32Socket = socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, protocol);
+    m_s32Socket = socket(AF_NETLINK, SOCK_RAW, protocol);
     return m_s32Socket >= 0;
 }
 

@@ -66,6 +66,14 @@ protected:
         LinkwatchEndpoint::Override(endpoint);
     }
 
+    // The watcher's first message: its socket is bound and messages to it are kept from now on.
+    static void expectAnnouncement(NetlinkPeer& peer)
+    {
+        NetlinkPeer::Message announcement;
+        ASSERT_TRUE(peer.receive(announcement, kGenerous));
+        EXPECT_EQ(announcement.text, "12");
+    }
+
     static std::vector<Record> waitForRecords(size_t count)
     {
         std::vector<Record> records;
@@ -137,9 +145,7 @@ TEST_F(LinkwatchTest, MissingConfigurationIsReportedAndTheWatcherStillStarts)
     talkTo(peer);
     WatcherProcess watcher(outputPath());
 
-    NetlinkPeer::Message announcement;
-    ASSERT_TRUE(peer.receive(announcement, kGenerous));
-    EXPECT_EQ(announcement.text, "12");
+    ASSERT_NO_FATAL_FAILURE(expectAnnouncement(peer));
     ASSERT_TRUE(watcher.waitForOutput("waiting received!\n", kGenerous));
     EXPECT_EQ(watcher.output(), "state_smg1\nopen file: irrepeatkey error\nwaiting received!\n");
     NetlinkPeer::Message extra;
@@ -174,8 +180,7 @@ TEST_F(LinkwatchTest, ABurstGivesOneStandbyRestartAndOneBlinkThenAPause)
     NetlinkPeer peer(NETLINK_USERSOCK);
     talkTo(peer);
     WatcherProcess watcher(outputPath());
-    NetlinkPeer::Message announcement;
-    ASSERT_TRUE(peer.receive(announcement, kGenerous));
+    ASSERT_NO_FATAL_FAILURE(expectAnnouncement(peer));
     auto sendBurst = [&] {
         for (int i = 0; i < 3; ++i)
             ASSERT_TRUE(peer.sendTo(watcher.pid(), "key"));
@@ -222,9 +227,7 @@ TEST_F(LinkwatchTest, SocketThatOpensOnTheSecondAttemptIsUsed)
         }).detach();
     });
 
-    NetlinkPeer::Message announcement;
-    ASSERT_TRUE(peer.receive(announcement, kGenerous));
-    EXPECT_EQ(announcement.text, "12");
+    ASSERT_NO_FATAL_FAILURE(expectAnnouncement(peer));
     EXPECT_GE(std::chrono::steady_clock::now() - started, retryDelay);
     ASSERT_TRUE(watcher.waitForOutput("waiting received!\n", kGenerous));
     EXPECT_EQ(watcher.output().find("error getting socket"), std::string::npos);
