@@ -1,1 +1,54 @@
-int main() { return 0; }
+// YVKLauncher: the web-application runtime the middleware starts and drives.
+#include "apm.h"
+#include "apmclient.h"
+#include "hbbtvdriver.h"
+#include "launcherapplication.h"
+#include "memorymanager.h"
+#include "orlixwebmanager.h"
+#include "qumosystem.h"
+#include "startup.h"
+#include "tracesink.h"
+
+#include <QtDebug>
+
+#include <cstdio>
+
+namespace {
+
+// Leaves the application manager as the very last step of process exit.
+class LateAPMLeave {
+public:
+    ~LateAPMLeave()
+    {
+        fprintf_ptr(stderr, ">LateAPMLeave::%s[%4d]\n", "~LateAPMLeave", __LINE__);
+        APM_Leave();
+    }
+};
+
+LateAPMLeave lateAPMLeave;
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    loadPRINTFWrapper();
+    MemoryManager::adjustOomAdj(15);
+    if (APM_Join(&appCtrlHandler) != 0) {
+        fprintf(stderr, "APM client test program aborted.\n");
+        return -1;
+    }
+    startMemoryMonitorCompanion();
+    YVKSuspendToRam();
+    systemInitialize();
+    configureDisplayLayer(QumoSystem::GetInstance()->directFB());
+    applyStartupLocale();
+
+    LauncherApplication app(argc, argv);
+    orlixWebManager::getInstance(&windowOptions);
+    NotifyOrlixWebManagerIsReady();
+    qDebug("Create Manager Successfully");
+    if (!installDialExitHandler())
+        fprintf(stderr, "[BROWSER]DIAL, signal(SIGRTMAX, exitDIALYTTV) == SIG_ERR\n");
+    HbbtvDriver::init(true);
+    return launcherMain(app);
+}

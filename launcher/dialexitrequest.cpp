@@ -1,0 +1,57 @@
+#include "dialexitrequest.h"
+
+#include "launcherapplication.h"
+#include "launcherwindow.h"
+#include "utilities.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QSocketNotifier>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+int DialExitRequest::s_pipe[2] = {-1, -1};
+
+static const int kExitKey = 0x01200009;
+
+DialExitRequest* DialExitRequest::instance()
+{
+    static DialExitRequest* request = new DialExitRequest(); // lives as long as the handler
+    return request;
+}
+
+DialExitRequest::DialExitRequest()
+    : m_notifier(nullptr)
+{
+    if (pipe2(s_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    m_notifier = new QSocketNotifier(s_pipe[0], QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &DialExitRequest::onRequest);
+}
+
+void DialExitRequest::raiseFromSignalHandler()
+{
+    static const char message[] = "\e[1;32m !!Browser gets the DIAL YTTV exiting signal!! \e[0m\n";
+    ssize_t ignored = write(STDERR_FILENO, message, sizeof(message) - 1);
+    if (s_pipe[1] != -1)
+        ignored = write(s_pipe[1], "x", 1);
+    (void)ignored;
+}
+
+void DialExitRequest::onRequest()
+{
+    char drained[64];
+    while (read(s_pipe[0], drained, sizeof(drained)) > 0) {
+    }
+    if (windowOptions.appName != "YOUTUBE")
+        return;
+    fprintf(stderr, "\e[1;32m !!Browser confirms this app is YOUTUBE!! \e[0m\n");
+    LauncherWindow* window = qobject_cast<LauncherWindow*>(QApplication::activeWindow());
+    if (!window)
+        return;
+    QKeyEvent exitKey(QEvent::KeyRelease, kExitKey, Qt::NoModifier, QString(), false, 1);
+    window->eventFilter(window->getView(), &exitKey);
+    window->closePage(false);
+    clearMemoryCaches();
+}

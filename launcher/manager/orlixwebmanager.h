@@ -1,0 +1,116 @@
+// The one object that knows which web applications are open.
+#ifndef YVK_ORLIXWEBMANAGER_H
+#define YVK_ORLIXWEBMANAGER_H
+
+#include "windowoptions.h"
+
+#include <QList>
+#include <QMap>
+#include <QMutex>
+#include <QObject>
+#include <QVector>
+#include <QWaitCondition>
+#include <QWebElement>
+
+#include <atomic>
+
+class LauncherWindow;
+class MemoryManager;
+class QWidget;
+class orlixSoftwareKeyboard;
+
+// A main-thread singleton. Other threads reach it only through its signals (delivered in the
+// main thread) and through getInstance(0), isInitialized() and waitAllWebAppClosed().
+// Its operations are spread over one source file per concern: core and window list here,
+// options, launching, service, checkpoint, preload and policy beside it.
+class orlixWebManager : public QObject {
+    Q_OBJECT
+
+public:
+    static orlixWebManager* getInstance(WindowOptions* options);
+    static bool isInitialized();
+    static LauncherWindow* getCurrentLauncherWindow();
+
+    bool applyChangeResolution();
+    void setResolution(int width, int height);
+    int getResolutionWidth();
+    int getResolutionHeight();
+
+    void waitAllWebAppClosed();
+    void emitIpcForceExitAllApps();
+
+    WindowOptions loadOptionsFromIni(QString appName);
+
+    void applyDefaultSettings();
+    void setLowMemoryThreshold(unsigned kb);
+    void setMemorySecurityThreshold(unsigned value);
+    void handleOskCommand(QString cmd);
+
+    // 1 when a valid recovery URL was found and its relaunch scheduled on the main thread.
+    int recoverLauncherWindow();
+
+    // What tests and the service read of the list.
+    static QList<LauncherWindow*> windowList() { return m_qlUiList; }
+    int webAppCount() const { return m_webAppCount; }
+    WindowOptions* defaultOptions() const { return m_defaultOptions; }
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+signals:
+    void launchApp(QString appName, QString url);
+    void initializeMemmgr();
+    void checkMemory();
+    void clearStorage(int type);
+    void oskCommand(QString cmd);
+    void showPortal();
+    void recoverFromLastCheckpoint(QString appName, QString url);
+    void ipcForceExitAllApps();
+
+public slots:
+    void onRecoverFromLastCheckpoint(QString appName, QString url);
+    void onForceExitAllApps();
+    void onAboutToClose();
+
+protected slots:
+    void onLaunchApp(QString appName, QString url);
+    void onDestroyed(QObject* obj);
+    void onClearStorage(int type);
+    void onHandleOskCommand(QString cmd);
+    void onCreateWindowByJS(LauncherWindow* window);
+    void onShowPortal();
+    void windowClosed();
+    void connectMemMgr();
+
+private:
+    explicit orlixWebManager(WindowOptions* data);
+    ~orlixWebManager() override;
+
+    void connectSignals();
+    void initApp(QString appName);
+    void initWebAppMgrService();
+    void buildPreload();
+    void releaseFocusOrReturnToPortal();
+
+    WindowOptions* m_defaultOptions;
+    orlixSoftwareKeyboard* m_softwareKeyboard;
+    int m_webAppCount;
+    LauncherWindow* m_portalWindow;
+    MemoryManager* m_memoryManager;
+    bool m_returnToPortal;
+    int m_resolutionWidth;
+    int m_resolutionHeight;
+    bool m_applyChangeResolution;
+    bool m_recoverFromLastCheckpoint;
+    QMutex m_mutex;
+    QWaitCondition m_wcondAppTermination;
+    QMap<QString, QVector<QString>> m_preloadApps;
+    QVector<LauncherWindow*> m_preloadWindows;
+    int m_preloadAppIndex;
+    int m_preloadUrlIndex;
+
+    static QList<LauncherWindow*> m_qlUiList;
+    static std::atomic<bool> m_initialized;
+    static orlixWebManager* s_instance;
+};
+
+#endif

@@ -1,0 +1,14 @@
+// Silent preloading and the portal.
+#include "orlixwebmanager.h"
+
+#include "tracesink.h"
+
+void orlixWebManager::buildPreload()
+{
+    fprintf_ptr(stderr, "### >orlixWebManager::%s[%4d]\n", __FUNCTION__, __LINE__);
+}
+
+void orlixWebManager::onShowPortal()
+{
+    fprintf_ptr(stderr, "### >orlixWebManager::%s[%4d]\n", __FUNCTION__, __LINE__);
+}

@@ -1,0 +1,8 @@
+#include "orlixmdmppreloader.h"
+
+#include "qmultimediahandler.h"
+
+void OrlixMDMPPreloader::run()
+{
+    multimediaHandler()->preloadMultimediaPlayers();
+}

@@ -1,0 +1,15 @@
+// The factory through which the browser-service library makes the launcher's network managers.
+#ifndef YVK_NETWORKACCESSMANAGERFACTORYIMPL_H
+#define YVK_NETWORKACCESSMANAGERFACTORYIMPL_H
+
+#include "networkaccessmanagerfactory.h"
+
+class NetworkAccessManagerFactoryImpl : public NetworkAccessManagerFactory {
+public:
+    QNetworkAccessManager* createNetworkAccessManager(QObject* parent) const override;
+};
+
+// The one process-wide factory, registered with the browser-service library at start-up.
+NetworkAccessManagerFactoryImpl* getNetworkAccessManagerFactory();
+
+#endif

@@ -1,0 +1,194 @@
+#include "utilities.h"
+
+#include "qwsserver.h"
+#include "tracesink.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMetaEnum>
+#include <QRegExp>
+#include <QWebSettings>
+#include <QWidget>
+#include <QtDebug>
+
+#include <cstdio>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <unistd.h>
+
+void* checkSymbolExistence(const char* pstrSymbol, const char* pstrHint,
+                           bool bAssertMissingSymbol, const char* pstrLibrary)
+{
+    fprintf_ptr(stderr, ">%s[%4d], pstrSymbol=%s, bAssertMissingSymbol=%d, pstrLibrary=%s\n",
+                __FUNCTION__, __LINE__, pstrSymbol, bAssertMissingSymbol,
+                pstrLibrary ? pstrLibrary : "(null)");
+    void* handle = RTLD_DEFAULT;
+    if (pstrLibrary) {
+        // Stays open on purpose: the address we hand out must remain valid.
+        handle = dlopen(pstrLibrary, RTLD_LAZY);
+        if (!handle) {
+            fprintf(stderr, " %s[%4d], failed to dlopen %s (%s)\n", __FUNCTION__, __LINE__,
+                    pstrLibrary, dlerror());
+            if (bAssertMissingSymbol)
+                abort();
+            return nullptr;
+        }
+    }
+    dlerror();
+    void* address = dlsym(handle, pstrSymbol);
+    const char* error = dlerror();
+    if (!address || error) {
+        fprintf(stderr, " %s[%4d], failed to find %s (%s)\n", __FUNCTION__, __LINE__, pstrSymbol,
+                error ? error : "null address");
+        fprintf(stderr, "%s\n\n", pstrHint ? pstrHint : "");
+        if (bAssertMissingSymbol) {
+            fprintf(stderr, "The process will abort execution in 3 seconds...\n\n");
+            sleep(3);
+            abort();
+        }
+        return nullptr;
+    }
+    return address;
+}
+
+int getPidByName(const char* name)
+{
+    if (!name)
+        return -1;
+    char command[128];
+    snprintf(command, sizeof(command), "pidof %s", name);
+    FILE* pipe = popen(command, "r");
+    if (!pipe) {
+        fprintf(stderr, "popen(pidof %s) failed!\n", name);
+        return -1;
+    }
+    int pid = -1;
+    if (fscanf(pipe, "%d", &pid) != 1)
+        pid = -1;
+    pclose(pipe);
+    return pid;
+}
+
+bool getCursorVisible()
+{
+    return QWSServer::isCursorVisible();
+}
+
+void setCursorVisible(bool visible)
+{
+    QWSServer::setCursorVisible(visible);
+}
+
+bool isUpperStack(QWidget* w)
+{
+    return w && (w->windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+void clearMemoryCaches()
+{
+    QWebSettings::clearMemoryCaches();
+}
+
+void emptyDirectory(const QString& path)
+{
+    QDir dir(path);
+    if (!dir.exists())
+        return;
+    const QFileInfoList entries = dir.entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::DirsFirst);
+    for (const QFileInfo& entry : entries) {
+        // A link is removed as a file: emptying never reaches through it into another tree.
+        if (entry.isDir() && !entry.isSymLink())
+            emptyDirectory(entry.absoluteFilePath());
+        else
+            QFile::remove(entry.absoluteFilePath());
+    }
+}
+
+void clearOfflineStorage()
+{
+    QWebSettings* global = QWebSettings::globalSettings();
+    const QString path = QWebSettings::offlineStoragePath();
+    if (!global->testAttribute(QWebSettings::OfflineStorageDatabaseEnabled) || path.isEmpty())
+        return;
+    QWebSettings::setOfflineStoragePath(QString());
+    emptyDirectory(path);
+    QWebSettings::setOfflineStoragePath(path);
+}
+
+void clearOfflineWebApplicationCache()
+{
+    QWebSettings* global = QWebSettings::globalSettings();
+    const QString path = QWebSettings::offlineWebApplicationCachePath();
+    if (!global->testAttribute(QWebSettings::OfflineWebApplicationCacheEnabled) || path.isEmpty())
+        return;
+    QWebSettings::setOfflineWebApplicationCachePath(QString());
+    emptyDirectory(path);
+    QWebSettings::setOfflineWebApplicationCachePath(path);
+}
+
+void clearLocalStorage(QWebSettings* settings)
+{
+    if (!settings || !settings->testAttribute(QWebSettings::LocalStorageEnabled)
+        || settings->localStoragePath().isEmpty())
+        return;
+    settings->setAttribute(QWebSettings::LocalStorageEnabled, false);
+    emptyDirectory(settings->localStoragePath());
+    settings->setAttribute(QWebSettings::LocalStorageEnabled, true);
+}
+
+QUrl urlFromUserInput(const QString& input)
+{
+    QString text = input;
+    const QFileInfo file(text);
+    if (file.exists() && file.isRelative())
+        text = file.absoluteFilePath();
+
+    QString userInfo;
+    QRegExp withUserInfo("^([a-zA-Z]+://)(.*)@(.*)$");
+    if (withUserInfo.exactMatch(text)) {
+        userInfo = withUserInfo.cap(2);
+        text = withUserInfo.cap(1) + withUserInfo.cap(3);
+    }
+    QUrl url = QUrl::fromUserInput(text);
+    if (!userInfo.isEmpty())
+        url.setUserInfo(userInfo);
+    return url;
+}
+
+QString takeOptionValue(QStringList* args, int index)
+{
+    if (!args || index < 0 || index + 1 >= args->count() || args->at(index + 1).startsWith('-'))
+        return QString();
+    return args->takeAt(index + 1);
+}
+
+QStringList enumToKeys(const QMetaObject& metaObject, const QString& enumName, const QString& suffix)
+{
+    QStringList keys;
+    const int index = metaObject.indexOfEnumerator(enumName.toLatin1().constData());
+    if (index < 0)
+        return keys;
+    const QMetaEnum enumerator = metaObject.enumerator(index);
+    for (int value = 0; value < enumerator.keyCount(); ++value) {
+        QString key = QString::fromLatin1(enumerator.valueToKey(value));
+        keys.append(key.remove(suffix, Qt::CaseSensitive));
+    }
+    return keys;
+}
+
+QString formatKeys(QStringList keys)
+{
+    return keys.join('|');
+}
+
+void appQuit(int status, const QString& message)
+{
+    if (!message.isEmpty()) {
+        if (status > 0)
+            qDebug("ERROR: %s", message.toLatin1().constData());
+        else
+            qDebug("\"%s\"", message.toLatin1().constData());
+    }
+    exit(status);
+}

@@ -1,0 +1,43 @@
+// Small free functions the rest of the launcher leans on.
+#ifndef YVK_UTILITIES_H
+#define YVK_UTILITIES_H
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+class QWebSettings;
+class QWidget;
+struct QMetaObject;
+
+// Address of an optional engine symbol, or null. With bAssertMissingSymbol a missing symbol
+// ends the process after a 3 s warning. pstrLibrary null means the process's global scope.
+void* checkSymbolExistence(const char* pstrSymbol, const char* pstrHint,
+                           bool bAssertMissingSymbol, const char* pstrLibrary);
+
+// First process id of a running program with that name, or -1.
+int getPidByName(const char* name);
+
+// The mouse cursor of the window-system server.
+bool getCursorVisible();
+void setCursorVisible(bool visible);
+
+bool isUpperStack(QWidget* w);
+
+void clearMemoryCaches();
+void clearOfflineStorage();
+void clearOfflineWebApplicationCache();
+void clearLocalStorage(QWebSettings* settings);
+
+// Empties a directory tree: every file goes, the directories stay.
+void emptyDirectory(const QString& path);
+
+QUrl urlFromUserInput(const QString& input);
+
+QString takeOptionValue(QStringList* args, int index);
+QStringList enumToKeys(const QMetaObject& metaObject, const QString& enumName, const QString& suffix);
+QString formatKeys(QStringList keys);
+
+[[noreturn]] void appQuit(int status, const QString& message = QString());
+
+#endif

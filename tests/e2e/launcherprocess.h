@@ -1,0 +1,32 @@
+// The real YVKLauncher, started in a private device root and runtime directory.
+#ifndef YVK_LAUNCHERPROCESS_H
+#define YVK_LAUNCHERPROCESS_H
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+
+class LauncherProcess {
+public:
+    LauncherProcess();
+    ~LauncherProcess();
+
+    QProcessEnvironment& environment() { return m_environment; }
+
+    void start(const QStringList& args);
+    // Runs to the end (the process must exit by itself); false on time-out.
+    bool runToEnd(const QStringList& args, int timeoutMs = 60000);
+    // Waits until the combined output holds text; false on time-out.
+    bool waitForOutput(const QString& text, int timeoutMs = 60000);
+    void stop();
+
+    int exitCode() const { return m_process.exitCode(); }
+    QString output();
+
+private:
+    QProcess m_process;
+    QProcessEnvironment m_environment;
+    QString m_output;
+};
+
+#endif

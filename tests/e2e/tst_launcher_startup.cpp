@@ -1,0 +1,155 @@
+// Start-up of the real program: command line, application-manager join, settings, traces,
+// companion and the events the middleware sees.
+#include "launcherprocess.h"
+#include "testenvironment.h"
+
+#include <QtTest>
+
+class tst_LauncherStartup : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_env.reset(new TestEnvironment("[SETTINGS]\n"));
+        m_launcher.reset(new LauncherProcess());
+        QProcessEnvironment& environment = m_launcher->environment();
+        for (const char* name : {"ENABLE_DBG_OUT", "YVK_APM_JOIN_FAIL", "APPLY_CHANGE_RESOLUTION", "YVK_SUSPEND_TO_RAM"})
+            environment.remove(name);
+        environment.insert("YVK_DEVICE_ROOT", m_env->deviceRoot());
+        environment.insert("YVK_RUNTIME_DIR", m_env->runtimeDir());
+        environment.insert("YVK_SETTING", m_env->settingsPath());
+    }
+
+    void helpPrintsTheUsage()
+    {
+        QVERIFY(m_launcher->runToEnd({"-help"}));
+        QCOMPARE(m_launcher->exitCode(), 0);
+        QVERIFY2(m_launcher->output().contains("Usage: YVKLauncher [-graphicsbased]"), qPrintable(m_launcher->output()));
+        QVERIFY(!m_launcher->output().contains("Create Manager Successfully"));
+    }
+
+    void commandLineErrors_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("graphics-view option alone")
+            << QStringList{"-show-fps"} << "ERROR: -show-fps only works in combination with the -graphicsbased option";
+        QTest::newRow("viewport mode without value")
+            << QStringList{"-graphicsbased", "-viewport-update-mode"}
+            << "ERROR: -viewport-update-mode needs a value of one of [Full|Minimal|Smart|No|BoundingRect]";
+        QTest::newRow("viewport mode is case-sensitive")
+            << QStringList{"-graphicsbased", "-viewport-update-mode", "smart"}
+            << "ERROR: -viewport-update-mode value has to be one of [Full|Minimal|Smart|No|BoundingRect]";
+        QTest::newRow("robot without list") << QStringList{"-r"} << "ERROR: -r needs a list file to start in robotized mode";
+        QTest::newRow("robot list missing")
+            << QStringList{"-r", "/no/such/list"} << "ERROR: The list file supplied to -r does not exist.";
+    }
+
+    void commandLineErrors()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, message);
+        QVERIFY(m_launcher->runToEnd(args));
+        QCOMPARE(m_launcher->exitCode(), 1);
+        QVERIFY2(m_launcher->output().contains(message), qPrintable(m_launcher->output()));
+    }
+
+    void failedJoinAbortsBeforeAnythingElse()
+    {
+        m_launcher->environment().insert("YVK_APM_JOIN_FAIL", "1");
+        QVERIFY(m_launcher->runToEnd({}));
+        QCOMPARE(m_launcher->exitCode(), 255);
+        QVERIFY(m_launcher->output().contains("APM client test program aborted."));
+        QVERIFY(!m_launcher->output().contains("Create Manager Successfully"));
+        QVERIFY(m_env->postedEvents().isEmpty());
+    }
+
+    void runsAndAnnouncesItself()
+    {
+        m_launcher->start({});
+        QVERIFY2(m_launcher->waitForOutput("Create Manager Successfully"), qPrintable(m_launcher->output()));
+        QVERIFY(m_launcher->output().contains("### APPLY_CHANGE_RESOLUTION is off"));
+        QTRY_VERIFY(m_env->postedEvents().contains("YVKLauncherMemoryMonitor NotifyGuardYVKLauncherStandby"));
+        QVERIFY(!m_env->postedEvents().contains("CVN NotifyWebAppMgrIsReady"));
+        QVERIFY(m_launcher->output().contains("APM_RequestToRunSilent(YVKLauncherMemoryMonitor) failed"));
+        QVERIFY(!m_launcher->output().contains("### >orlixWebManager"));
+    }
+
+    void readyOnlyWhenResolutionChangesApply()
+    {
+        m_launcher->environment().insert("APPLY_CHANGE_RESOLUTION", "1");
+        m_launcher->start({});
+        QVERIFY(m_launcher->waitForOutput("Create Manager Successfully"));
+        QTRY_VERIFY(m_env->postedEvents().contains("CVN NotifyWebAppMgrIsReady"));
+    }
+
+    void tracesFollowTheSwitch()
+    {
+        m_launcher->environment().insert("ENABLE_DBG_OUT", "1");
+        m_launcher->start({});
+        QVERIFY(m_launcher->waitForOutput("Create Manager Successfully"));
+        QVERIFY(m_launcher->output().contains("ENABLE_DBG_OUT is set, verbose debug info will be turned on"));
+        QVERIFY(m_launcher->output().contains("### >orlixWebManager::orlixWebManager["));
+    }
+
+    void fallsBackToTheEmbeddedSettings()
+    {
+        m_launcher->environment().insert("YVK_SETTING", m_env->deviceRoot() + "/missing.ini");
+        m_launcher->start({});
+        QVERIFY(m_launcher->waitForOutput("Create Manager Successfully"));
+        QVERIFY(m_launcher->output().contains("[YVK]Load ini file from \":/YVKLauncher.ini\""));
+    }
+
+    void readsTheDeviceSettingsFile()
+    {
+        m_launcher->environment().remove("YVK_SETTING");
+        const QString path = m_env->writeDeviceFile("/applications/YVK/YVKLauncher.ini", "[SETTINGS]\n");
+        m_launcher->start({});
+        QVERIFY(m_launcher->waitForOutput("Create Manager Successfully"));
+        QVERIFY(m_launcher->output().contains("[YVK]Load ini file from \"" + path + "\""));
+    }
+
+    void garbageSettingsAndEnvironmentDoNotStopIt()
+    {
+        QFile garbage(m_env->settingsPath());
+        QVERIFY(garbage.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        garbage.write(QByteArray("[SETT\x01\xff\n=\n==x\n[]\nUSE_NPAPI\n", 30));
+        garbage.close();
+        QProcessEnvironment& environment = m_launcher->environment();
+        for (const char* name : {"PanelWidth", "OB_LOW_MEM_IN_MB", "DFB_LAYER", "ENABLE_DBG_OUT", "YVK_SUSPEND_TO_RAM"})
+            environment.insert(name, "not-a-number");
+        m_launcher->start({});
+        QVERIFY2(m_launcher->waitForOutput("Create Manager Successfully"), qPrintable(m_launcher->output()));
+        QVERIFY(m_launcher->output().contains("Unable to read env-variable PanelWidth/PanelHeight"));
+    }
+
+    void companionIsStartedOrFound()
+    {
+        QTemporaryDir bin;
+        const QString companion = bin.path() + "/YVKLauncherMemoryMonitor";
+        QVERIFY(QFile::copy("/bin/sleep", companion));
+        m_launcher->environment().insert("PATH", bin.path() + ":" + qEnvironmentVariable("PATH"));
+        QProcess running;
+        running.start(companion, {"60"});
+        QVERIFY(running.waitForStarted());
+        m_launcher->start({});
+        QVERIFY(m_launcher->waitForOutput("Create Manager Successfully"));
+        QVERIFY(m_launcher->output().contains("YVKLauncherMemoryMonitor already exist"));
+        running.kill();
+        running.waitForFinished();
+    }
+
+    void cleanup()
+    {
+        m_launcher.reset();
+        m_env.reset();
+    }
+
+private:
+    QScopedPointer<TestEnvironment> m_env;
+    QScopedPointer<LauncherProcess> m_launcher;
+};
+
+QTEST_GUILESS_MAIN(tst_LauncherStartup)
+#include "tst_launcher_startup.moc"

@@ -1,0 +1,164 @@
+// The launcher's small helpers: option words, URLs from typed text, storage emptying, symbols,
+// process lookup.
+#include "testenvironment.h"
+#include "utilities.h"
+
+#include <QGraphicsView>
+#include <QProcess>
+#include <QWebSettings>
+#include <QtTest>
+
+class tst_Utilities : public QObject {
+    Q_OBJECT
+
+private slots:
+    void takeOptionValue_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QStringList>("left");
+        QTest::newRow("value taken") << QStringList{"p", "-app", "X", "u"} << 1 << "X" << QStringList{"p", "-app", "u"};
+        QTest::newRow("last index") << QStringList{"p", "-app"} << 1 << "" << QStringList{"p", "-app"};
+        QTest::newRow("before an option") << QStringList{"p", "-app", "-x"} << 1 << "" << QStringList{"p", "-app", "-x"};
+        QTest::newRow("out of range") << QStringList{"p"} << 5 << "" << QStringList{"p"};
+    }
+
+    void takeOptionValue()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, index);
+        QFETCH(QString, value);
+        QFETCH(QStringList, left);
+        QCOMPARE(::takeOptionValue(&args, index), value);
+        QCOMPARE(args, left);
+    }
+
+    void keysOfAnEnumeration()
+    {
+        const QStringList modes = enumToKeys(QGraphicsView::staticMetaObject, "ViewportUpdateMode", "ViewportUpdate");
+        QCOMPARE(modes, QStringList({"Full", "Minimal", "Smart", "No", "BoundingRect"}));
+        QCOMPARE(formatKeys(modes), QString("Full|Minimal|Smart|No|BoundingRect"));
+        QCOMPARE(formatKeys({"Only"}), QString("Only"));
+        QCOMPARE(formatKeys({}), QString());
+        QVERIFY(enumToKeys(QGraphicsView::staticMetaObject, "NoSuchEnum", "").isEmpty());
+    }
+
+    void urlFromUserInput_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("scheme");
+        QTest::newRow("plain host") << "example.com" << "example.com" << "" << "" << "http";
+        QTest::newRow("user and password")
+            << "http://user:pass@example.com/x" << "example.com" << "user" << "pass" << "http";
+        QTest::newRow("at sign in the password")
+            << "ftp://user:p@ss@example.com/" << "example.com" << "user" << "p@ss" << "ftp";
+    }
+
+    void urlFromUserInput()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, host);
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(QString, scheme);
+        const QUrl url = ::urlFromUserInput(input);
+        QCOMPARE(url.host(), host);
+        QCOMPARE(url.userName(QUrl::FullyDecoded), user);
+        QCOMPARE(url.password(QUrl::FullyDecoded), password);
+        QCOMPARE(url.scheme(), scheme);
+    }
+
+    void relativeFileBecomesAbsolute()
+    {
+        QTemporaryDir dir;
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+        QFile file("page.html");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        const QUrl url = ::urlFromUserInput("page.html");
+        QDir::setCurrent(previous);
+        QCOMPARE(url, QUrl::fromLocalFile(dir.path() + "/page.html"));
+    }
+
+    void localStorageIsEmptiedOnlyWhenEnabled()
+    {
+        QTemporaryDir dir;
+        const QString stored = dir.path() + "/sub/origin.localstorage";
+        QDir().mkpath(dir.path() + "/sub");
+        touch(stored);
+        touch(dir.path() + "/.hidden");
+
+        QWebSettings* settings = QWebSettings::globalSettings();
+        settings->setLocalStoragePath(dir.path());
+        settings->setAttribute(QWebSettings::LocalStorageEnabled, false);
+        clearLocalStorage(settings);
+        QVERIFY(QFile::exists(stored));
+
+        settings->setAttribute(QWebSettings::LocalStorageEnabled, true);
+        clearLocalStorage(settings);
+        QVERIFY(!QFile::exists(stored));
+        QVERIFY(!QFile::exists(dir.path() + "/.hidden"));
+        QVERIFY(QDir(dir.path() + "/sub").exists());
+        QVERIFY(settings->testAttribute(QWebSettings::LocalStorageEnabled));
+        clearLocalStorage(nullptr);
+    }
+
+    void emptyingNeverFollowsALinkOutOfTheTree()
+    {
+        QTemporaryDir storage;
+        QTemporaryDir elsewhere;
+        touch(elsewhere.path() + "/precious");
+        QVERIFY(QFile::link(elsewhere.path(), storage.path() + "/link"));
+        emptyDirectory(storage.path());
+        QVERIFY(QFile::exists(elsewhere.path() + "/precious"));
+        QVERIFY(!QFileInfo(storage.path() + "/link").isSymLink());
+    }
+
+    void symbolLookup()
+    {
+        QVERIFY(checkSymbolExistence("malloc", "hint", false, nullptr));
+        QVERIFY(!checkSymbolExistence("no_such_symbol_anywhere", "hint", false, nullptr));
+        QVERIFY(!checkSymbolExistence("malloc", "hint", false, "/no/such/library.so"));
+        QVERIFY(checkSymbolExistence("cos", "hint", false, "libm.so.6"));
+    }
+
+    void processLookupByName()
+    {
+        QTemporaryDir dir;
+        const QString probe = dir.path() + "/yvkpidprobe";
+        QVERIFY(QFile::copy("/bin/sleep", probe));
+        QProcess process;
+        process.start(probe, {"30"});
+        QVERIFY(process.waitForStarted());
+        QCOMPARE(getPidByName("yvkpidprobe"), int(process.processId()));
+        process.kill();
+        process.waitForFinished();
+        QCOMPARE(getPidByName("yvkpidprobe"), -1);
+        QCOMPARE(getPidByName(nullptr), -1);
+    }
+
+    void upperStack()
+    {
+        QWidget plain;
+        QWidget onTop(nullptr, Qt::WindowStaysOnTopHint);
+        QVERIFY(!isUpperStack(&plain));
+        QVERIFY(isUpperStack(&onTop));
+        QVERIFY(!isUpperStack(nullptr));
+    }
+
+private:
+    static void touch(const QString& path)
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    }
+};
+
+QTEST_MAIN(tst_Utilities)
+#include "tst_utilities.moc"
