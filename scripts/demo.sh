@@ -7,12 +7,16 @@ build="${YVK_BUILD_DIR:-$here/build}"
 bash "$here/scripts/build.sh"
 
 demo_root="${YVK_DEVICE_ROOT:-$build/demo-root}"
-mkdir -p "$demo_root/dev/shm" "$demo_root/applications/YVK"
+demo_pages="$demo_root/applications/YVK/demo"
+mkdir -p "$demo_root/dev/shm" "$demo_pages" "$demo_root/OAD"
+cp -R "$here/demo/." "$demo_pages/"
+cp "$here/launcher/resources/loading.gif" "$demo_pages/"
+sed -e "s|@DEMO@|$demo_pages|g" -e "s|@ROOT@|$demo_root|g" "$here/demo/YVKLauncher.ini" \
+  > "$demo_root/applications/YVK/YVKLauncher.ini"
 export YVK_DEVICE_ROOT="$demo_root"
 export YVK_RUNTIME_DIR="${YVK_RUNTIME_DIR:-$build/demo-runtime}"
 mkdir -p "$YVK_RUNTIME_DIR" && chmod 700 "$YVK_RUNTIME_DIR"
-export YVK_SETTING="$here/demo/YVKLauncher.ini"
-export YVK_DEMO_DIR="$here/demo"
+unset YVK_SETTING
 export PATH="$build/tools:$PATH"
 app="${1:-PORTAL}"
 
@@ -24,10 +28,14 @@ if [ -n "${DISPLAY:-}" ] || [ "${QT_QPA_PLATFORM:-}" = "offscreen" ]; then
   launch
 fi
 echo "No display: running under Xvfb on :${YVK_XVFB_DISPLAY:-99}."
-echo "Take a screenshot with:  DISPLAY=:${YVK_XVFB_DISPLAY:-99} import -window root shot.png"
+echo "Take a screenshot with:  DISPLAY=:${YVK_XVFB_DISPLAY:-99} QT_QPA_PLATFORM=xcb $build/tools/yvkshot shot.png"
 Xvfb ":${YVK_XVFB_DISPLAY:-99}" -screen 0 1280x720x24 -nolisten tcp &
 xvfb_pid=$!
 trap 'kill $xvfb_pid 2>/dev/null || true' EXIT
 export DISPLAY=":${YVK_XVFB_DISPLAY:-99}"
-sleep 1
+export QT_QPA_PLATFORM=xcb
+for _ in $(seq 50); do
+  [ -e "/tmp/.X11-unix/X${YVK_XVFB_DISPLAY:-99}" ] && break
+  sleep 0.1
+done
 "$build/launcher/YVKLauncher" -app "$app"
