@@ -21,17 +21,26 @@ void addPagesBelow(QList<QWebPage*>* pages, const QObject* root)
         addOnce(pages, page);
 }
 
-// Items of a scene are not QObject children of anything the widgets hold.
-void addPagesOfScene(QList<QWebPage*>* pages, const QGraphicsScene* scene)
+QList<QGraphicsView*> graphicsViews()
 {
-    for (QGraphicsItem* item : scene->items()) {
-        QGraphicsObject* object = item->toGraphicsObject();
-        if (!object)
-            continue;
-        if (auto* webItem = qobject_cast<QGraphicsWebView*>(object))
-            addOnce(pages, webItem->page());
-        addPagesBelow(pages, object);
+    QList<QGraphicsView*> views;
+    for (QWidget* widget : QApplication::allWidgets()) {
+        auto* view = qobject_cast<QGraphicsView*>(widget);
+        if (view && view->scene())
+            views.append(view);
     }
+    return views;
+}
+
+// Items of a scene are not QObject children of anything the widgets hold.
+QList<QGraphicsObject*> objectsOf(const QGraphicsScene* scene)
+{
+    QList<QGraphicsObject*> objects;
+    for (QGraphicsItem* item : scene->items()) {
+        if (QGraphicsObject* object = item->toGraphicsObject())
+            objects.append(object);
+    }
+    return objects;
 }
 } // namespace
 
@@ -43,14 +52,31 @@ QList<QWebPage*> LiveWebPages::all()
     for (QWidget* widget : QApplication::allWidgets()) {
         if (auto* view = qobject_cast<QWebView*>(widget))
             addOnce(&pages, view->page());
-        if (auto* graphicsView = qobject_cast<QGraphicsView*>(widget)) {
-            if (graphicsView->scene())
-                addPagesOfScene(&pages, graphicsView->scene());
-        }
         if (widget->isWindow())
             addPagesBelow(&pages, widget);
     }
+    for (QGraphicsView* view : graphicsViews()) {
+        for (QGraphicsObject* object : objectsOf(view->scene())) {
+            if (auto* webItem = qobject_cast<QGraphicsWebView*>(object))
+                addOnce(&pages, webItem->page());
+            addPagesBelow(&pages, object);
+        }
+    }
     return pages;
+}
+
+QWidget* LiveWebPages::viewOf(QWebPage* page)
+{
+    if (!page)
+        return nullptr;
+    for (QGraphicsView* view : graphicsViews()) {
+        for (QGraphicsObject* object : objectsOf(view->scene())) {
+            auto* webItem = qobject_cast<QGraphicsWebView*>(object);
+            if (webItem && webItem->page() == page)
+                return view;
+        }
+    }
+    return page->view();
 }
 
 QList<QWebFrame*> LiveWebPages::framesOf(QWebFrame* frame)

@@ -3,6 +3,8 @@
 #include "apmrecorddir.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,9 +13,16 @@ namespace {
 // Far more than the 2048 bytes a reader asks for; a larger file is not an environment text.
 constexpr off_t kMaxFileSize = 64 * 1024;
 
-bool isNewer(const timespec& a, const timespec& b)
+bool writeAll(int fd, const std::string& text)
 {
-    return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
+    size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t n = write(fd, text.data() + written, text.size() - written);
+        if (n <= 0)
+            return false;
+        written += static_cast<size_t>(n);
+    }
+    return true;
 }
 } // namespace
 
@@ -23,36 +32,40 @@ ApmEnvironment& ApmEnvironment::instance()
     return *environment;
 }
 
+std::string ApmEnvironment::filePath()
+{
+    const std::string dir = apmRecordDir();
+    return dir.empty() ? std::string() : dir + "/env";
+}
+
 void ApmEnvironment::set(const char* text)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_hasText = text != nullptr;
     m_text = text ? text : "";
-    clock_gettime(CLOCK_REALTIME, &m_setAt);
+    const std::string path = filePath();
+    if (path.empty())
+        return;
+    if (text)
+        replaceFile(path, m_text);
+    else
+        unlink(path.c_str());
 }
 
 bool ApmEnvironment::read(std::string* text) const
 {
-    std::string fileText;
-    timespec fileModified{};
-    const bool hasFile = readFile(&fileText, &fileModified);
-
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (hasFile && (!m_hasText || !isNewer(m_setAt, fileModified))) {
-        *text = fileText;
-        return true;
-    }
+    const std::string path = filePath();
+    if (!path.empty())
+        return readFile(path, text);
     if (m_hasText)
         *text = m_text;
     return m_hasText;
 }
 
-bool ApmEnvironment::readFile(std::string* text, timespec* modified)
+bool ApmEnvironment::readFile(const std::string& path, std::string* text)
 {
-    const std::string dir = apmRecordDir();
-    if (dir.empty())
-        return false;
-    const int fd = open((dir + "/env").c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return false;
     struct stat st;
@@ -61,7 +74,6 @@ bool ApmEnvironment::readFile(std::string* text, timespec* modified)
     if (ok) {
         text->assign(static_cast<size_t>(st.st_size), '\0');
         ok = ::read(fd, &(*text)[0], text->size()) == static_cast<ssize_t>(text->size());
-        *modified = st.st_mtim;
         // A text ends at its first NUL, as the reader will see it; a tool's final line end is
         // not part of the last value.
         text->resize(std::min(text->find('\0'), text->size()));
@@ -70,4 +82,21 @@ bool ApmEnvironment::readFile(std::string* text, timespec* modified)
     }
     close(fd);
     return ok;
+}
+
+// Written beside the old file and renamed over it: readers never see half a text, and a link
+// planted under the file's name is replaced, not followed.
+bool ApmEnvironment::replaceFile(const std::string& path, const std::string& text)
+{
+    std::string temporary = path + ".XXXXXX";
+    const int fd = mkostemp(&temporary[0], O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool written = fchmod(fd, 0600) == 0 && writeAll(fd, text);
+    close(fd);
+    if (!written || rename(temporary.c_str(), path.c_str()) != 0) {
+        unlink(temporary.c_str());
+        return false;
+    }
+    return true;
 }

@@ -9,8 +9,8 @@
 extern "C" {
 #endif
 
-/* The text APM_RequestToReadEnv hands out; null forgets it. A newer "<runtime dir>/apm/env"
- * file (written by a tool) takes its place. */
+/* The text APM_RequestToReadEnv hands out; null forgets it. It is kept in
+ * "<runtime dir>/apm/env", which a tool may also write: the last writer wins. */
 void APMStub_SetEnvironment(const char* text);
 
 /* OnNotify with a zeroed APM_EVENT_SIZE-byte record carrying the name from byte 4. */

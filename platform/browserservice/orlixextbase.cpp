@@ -1,5 +1,7 @@
 #include "orlixextbase.h"
 
+#include "livewebpages.h"
+
 #include <QWebFrame>
 #include <QWebPage>
 
@@ -22,7 +24,7 @@ QWebPage* OrlixExtBase::hostPage() const
 
 QWidget* OrlixExtBase::hostView() const
 {
-    return m_page ? m_page->view() : nullptr;
+    return LiveWebPages::viewOf(m_page);
 }
 
 QWebFrame* OrlixExtBase::hostFrame() const
