@@ -1,6 +1,7 @@
 // The application manager's client library as the launcher and the tools see it: what it
 // records, how joining can be refused, and how and where the callbacks arrive.
 #include "apm.h"
+#include "apmcallbackloop.h"
 #include "apmstub.h"
 #include "runtimedirfixture.h"
 
@@ -301,6 +302,51 @@ TEST_F(ApmTest, EnvironmentComesFromTheLastWriter)
     APMStub_SetEnvironment(nullptr);
     EXPECT_NE(APM_RequestToReadEnv(buffer, sizeof buffer), 0);
     EXPECT_NE(APM_RequestToReadEnv(nullptr, 16), 0);
+}
+
+// The thread a server feeding the callbacks will share: input on a watched descriptor is
+// handled there, between queued work, in order.
+TEST(ApmCallbackLoopTest, WatchedInputAndQueuedWorkRunOnTheLoopThread)
+{
+    ApmCallbackLoop loop;
+    ASSERT_TRUE(loop.start());
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::string> seen;
+    bool allOnLoopThread = true;
+    auto note = [&](const std::string& what) {
+        std::lock_guard<std::mutex> lock(mutex);
+        allOnLoopThread = allOnLoopThread && loop.isLoopThread();
+        seen.push_back(what);
+        changed.notify_all();
+    };
+    loop.watch(fds[0], [&] {
+        char byte;
+        if (read(fds[0], &byte, 1) == 1)
+            note(std::string("input ") + byte);
+    });
+    loop.post([&] { note("first"); });
+    ASSERT_EQ(write(fds[1], "x", 1), 1);
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(20), [&] { return seen.size() == 2; }));
+    }
+    loop.unwatch(fds[0]);
+    loop.post([&] { note("second"); });
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(20), [&] { return seen.size() == 3; }));
+    }
+    loop.stop();
+    close(fds[0]);
+    close(fds[1]);
+
+    EXPECT_EQ(seen, (std::vector<std::string>{"first", "input x", "second"}));
+    EXPECT_TRUE(allOnLoopThread);
+    EXPECT_FALSE(loop.isLoopThread());
 }
 
 class RunSilentTest : public ApmTest
