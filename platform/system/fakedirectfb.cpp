@@ -3,13 +3,13 @@
 FakeDirectFB::FakeDirectFB()
 {
     m_directFB.priv = this;
-    m_directFB.AddRef = &FakeDirectFB::addRef;
-    m_directFB.Release = &FakeDirectFB::release;
+    m_directFB.AddRef = &FakeDirectFB::addRef<IDirectFB>;
+    m_directFB.Release = &FakeDirectFB::release<IDirectFB>;
     m_directFB.GetDisplayLayer = &FakeDirectFB::getDisplayLayer;
 
     m_layer.priv = this;
-    m_layer.AddRef = &FakeDirectFB::layerAddRef;
-    m_layer.Release = &FakeDirectFB::layerRelease;
+    m_layer.AddRef = &FakeDirectFB::addRef<IDirectFBDisplayLayer>;
+    m_layer.Release = &FakeDirectFB::release<IDirectFBDisplayLayer>;
     m_layer.SetCooperativeLevel = &FakeDirectFB::setCooperativeLevel;
     m_layer.GetConfiguration = &FakeDirectFB::getConfiguration;
     m_layer.SetConfiguration = &FakeDirectFB::setConfiguration;
@@ -47,18 +47,6 @@ void FakeDirectFB::record(const std::string& call)
     m_calls.push_back(call);
 }
 
-DirectResult FakeDirectFB::addRef(IDirectFB* thiz)
-{
-    of(thiz->priv)->record("AddRef");
-    return DR_OK;
-}
-
-DirectResult FakeDirectFB::release(IDirectFB* thiz)
-{
-    of(thiz->priv)->record("Release");
-    return DR_OK;
-}
-
 DFBResult FakeDirectFB::getDisplayLayer(IDirectFB* thiz, DFBDisplayLayerID layer,
                                         IDirectFBDisplayLayer** result)
 {
@@ -68,18 +56,6 @@ DFBResult FakeDirectFB::getDisplayLayer(IDirectFB* thiz, DFBDisplayLayerID layer
         return DFB_INVARG;
     *result = &fake->m_layer;
     return DFB_OK;
-}
-
-DirectResult FakeDirectFB::layerAddRef(IDirectFBDisplayLayer* thiz)
-{
-    of(thiz->priv)->record("AddRef");
-    return DR_OK;
-}
-
-DirectResult FakeDirectFB::layerRelease(IDirectFBDisplayLayer* thiz)
-{
-    of(thiz->priv)->record("Release");
-    return DR_OK;
 }
 
 DFBResult FakeDirectFB::setCooperativeLevel(IDirectFBDisplayLayer* thiz,

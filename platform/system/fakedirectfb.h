@@ -28,12 +28,21 @@ private:
     static FakeDirectFB* of(void* priv);
     void record(const std::string& call);
 
-    static DirectResult addRef(IDirectFB* thiz);
-    static DirectResult release(IDirectFB* thiz);
+    // Reference counting of either interface: the fake owns both, so only recorded.
+    template <typename Interface>
+    static DirectResult addRef(Interface* thiz)
+    {
+        of(thiz->priv)->record("AddRef");
+        return DR_OK;
+    }
+    template <typename Interface>
+    static DirectResult release(Interface* thiz)
+    {
+        of(thiz->priv)->record("Release");
+        return DR_OK;
+    }
     static DFBResult getDisplayLayer(IDirectFB* thiz, DFBDisplayLayerID layer,
                                      IDirectFBDisplayLayer** result);
-    static DirectResult layerAddRef(IDirectFBDisplayLayer* thiz);
-    static DirectResult layerRelease(IDirectFBDisplayLayer* thiz);
     static DFBResult setCooperativeLevel(IDirectFBDisplayLayer* thiz,
                                          DFBDisplayLayerCooperativeLevel level);
     static DFBResult getConfiguration(IDirectFBDisplayLayer* thiz, DFBDisplayLayerConfig* config);

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -358,10 +359,14 @@ protected:
         m_bin = m_runtime.path() + "/bin";
         m_report = m_runtime.path() + "/started";
         std::filesystem::create_directories(m_bin);
-        // Reports its parent and arguments, then stays until killed, like a companion.
+        // Reports its parent, its arguments and whether it holds the descriptor named by
+        // YVK_PROBE_FD, then stays until killed, like a companion.
         const std::string script = m_bin + "/yvk-probe-companion";
-        std::ofstream(script) << "#!/bin/sh\necho \"$PPID $#\" > \"$YVK_PROBE_REPORT.tmp\"\n"
-                                 "mv \"$YVK_PROBE_REPORT.tmp\" \"$YVK_PROBE_REPORT\"\nexec sleep 30\n";
+        std::ofstream(script)
+            << "#!/bin/sh\n"
+               "held=no; [ -e /proc/$$/fd/$YVK_PROBE_FD ] && held=yes\n"
+               "echo \"$PPID $# $held\" > \"$YVK_PROBE_REPORT.tmp\"\n"
+               "mv \"$YVK_PROBE_REPORT.tmp\" \"$YVK_PROBE_REPORT\"\nexec sleep 30\n";
         chmod(script.c_str(), 0755);
         m_oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
         setenv("PATH", (m_bin + ":" + m_oldPath).c_str(), 1);
@@ -371,6 +376,7 @@ protected:
     {
         setenv("PATH", m_oldPath.c_str(), 1);
         unsetenv("YVK_PROBE_REPORT");
+        unsetenv("YVK_PROBE_FD");
         ApmTest::TearDown();
     }
 
@@ -388,16 +394,23 @@ protected:
 
 TEST_F(RunSilentTest, StartsTheNamedProgramDetached)
 {
+    // A descriptor this process did not mark close-on-exec, such as a listening socket.
+    const int inherited = open("/dev/null", O_RDONLY);
+    ASSERT_GE(inherited, 0);
+    setenv("YVK_PROBE_FD", std::to_string(inherited).c_str(), 1);
     const int pid = APM_RequestToRunSilent("yvk-probe-companion");
+    close(inherited);
     ASSERT_GE(pid, 0);
     ASSERT_TRUE(waitForReport());
     kill(pid, SIGTERM);
 
     int parent = 0;
     int argumentCount = -1;
-    std::istringstream(m_runtime.readFile("started")) >> parent >> argumentCount;
+    std::string held;
+    std::istringstream(m_runtime.readFile("started")) >> parent >> argumentCount >> held;
     EXPECT_NE(parent, getpid());
     EXPECT_EQ(argumentCount, 0);
+    EXPECT_EQ(held, "no");
     // Neither the program nor a helper is left as a child of this process.
     EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
     EXPECT_EQ(lines(m_runtime.readFile("apm/calls.log")).back(),
