@@ -22,6 +22,8 @@
 #include <thread>
 #include <vector>
 
+extern "C" int postEventFromC(const char* target, const char* name);
+
 namespace {
 
 std::vector<std::string> lines(const std::string& text)
@@ -173,6 +175,12 @@ TEST_F(ApmTest, PostedNamesAreReadWithinTheRecordAndKeptOnOneLine)
     EXPECT_EQ(lines(m_runtime.readFile("apm/events.log")),
               (std::vector<std::string>{"YVKLauncherMemoryMonitor " + std::string(252, 'A'),
                                         "CVN Fake?CVN Injected"}));
+}
+
+TEST_F(ApmTest, CCallersPostEventsToo)
+{
+    EXPECT_EQ(postEventFromC("CVN", "YVKLAUNCHER_CSP_CLOSED"), 0);
+    EXPECT_EQ(m_runtime.readFile("apm/events.log"), "CVN YVKLAUNCHER_CSP_CLOSED\n");
 }
 
 TEST_F(ApmTest, CallsFromManyThreadsEachLeaveOneWholeLine)

@@ -11,6 +11,8 @@
 
 namespace fs = std::filesystem;
 
+extern "C" int secureFileLengthFromC(const char* path);
+
 namespace {
 
 class SecureStorageTest : public ::testing::Test
@@ -51,6 +53,8 @@ TEST_F(SecureStorageTest, ReadsAStoredFileByItsPathInTheStore)
     char buffer[16];
     ASSERT_EQ(DDI_Read_SecureFile(path, buffer, sizeof buffer), 16);
     EXPECT_EQ(std::string(buffer, 16), std::string("user:secret\0tail", 16));
+
+    EXPECT_EQ(secureFileLengthFromC(path), 16);
 
     // A link that stays inside the store is followed.
     EXPECT_EQ(DDI_Get_SecureFileLength("link-in"), 16);
