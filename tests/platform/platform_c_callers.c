@@ -1,4 +1,5 @@
-/* The application manager's and secure storage's C headers, compiled as C, as the set's C callers use them. */
+/* The application manager's and secure storage's headers compiled as C, as the set's C
+ * callers use them. */
 #include "apm.h"
 #include "apmstub.h"
 #include "securestorage.h"
