@@ -37,6 +37,8 @@ const size_t kSsidSize = 33;
 const char kScanResultsUpdated[] = "SCAN RESULTS UPDATE";
 const char kConnectedDone[] = "WIFI CONNECTED DONE";
 const char kMaskedPin[] = "********";
+const char kScanSideMismatch[] = "Qumo_Network_Wifi_Ath_Util::GetInstance()->CmpIfInfo() fail\n";
+const char kStopSideMismatch[] = "Qumo_Network_Wifi_Rt_Util_7601::GetInstance()->CmpIfInfo() fail\n";
 
 // Both names are zero-terminated inside their 33 bytes.
 bool sameSsid(const char* left, const char* right)
@@ -156,10 +158,14 @@ bool RtUtil::CmpIfInfo(network_if_info_s ifInfo)
     return false;
 }
 
-bool RtUtil::IsBoundInterface(network_if_info_s ifInfo)
+// The check at the door of every public request; mismatchMessage says which request refused.
+bool RtUtil::IsBoundInterface(network_if_info_s ifInfo, const char* mismatchMessage)
 {
     PthreadLock lock(&m_mutex);
-    return CmpIfInfo(ifInfo);
+    if (CmpIfInfo(ifInfo))
+        return true;
+    WIFI_LOG("%s", mismatchMessage);
+    return false;
 }
 
 int32_t RtUtil::TerminateWpaCli()
@@ -448,10 +454,8 @@ int32_t RtUtil::ScanAp(network_if_info_s ifInfo, QUMO_NETWORK_AP_SCAN_TYPE_e sca
                        network_wifi_ap_scan_result_rpt_s* report)
 {
     RtUtil* self = GetInstance();
-    if (!self->IsBoundInterface(ifInfo)) {
-        WIFI_LOG("Qumo_Network_Wifi_Ath_Util::GetInstance()->CmpIfInfo() fail\n");
+    if (!self->IsBoundInterface(ifInfo, kScanSideMismatch))
         return QUMO_NETWORK_WIFI_ERR_INTERFACE;
-    }
     if (scanType != QUMO_NETWORK_AP_SCAN_TYPE_NORMAL && scanType != QUMO_NETWORK_AP_SCAN_TYPE_WPS) {
         WIFI_LOG("unknown scan type\n");
         return QUMO_NETWORK_WIFI_ERR_DATA;
@@ -462,10 +466,8 @@ int32_t RtUtil::ScanAp(network_if_info_s ifInfo, QUMO_NETWORK_AP_SCAN_TYPE_e sca
 int32_t RtUtil::StopScanAp(network_if_info_s ifInfo)
 {
     RtUtil* self = GetInstance();
-    if (!self->IsBoundInterface(ifInfo)) {
-        WIFI_LOG("Qumo_Network_Wifi_Rt_Util_7601::GetInstance()->CmpIfInfo() fail\n");
+    if (!self->IsBoundInterface(ifInfo, kStopSideMismatch))
         return QUMO_NETWORK_WIFI_ERR_INTERFACE;
-    }
     return self->DoStopScanAp();
 }
 
@@ -474,10 +476,8 @@ int32_t RtUtil::Connect(network_if_info_s ifInfo, qumo_network_wifi_connect_info
 {
     WIFI_LOG("%s():()%d", __func__, __LINE__);
     RtUtil* self = GetInstance();
-    if (!self->IsBoundInterface(ifInfo)) {
-        WIFI_LOG("Qumo_Network_Wifi_Ath_Util::GetInstance()->CmpIfInfo() fail\n");
+    if (!self->IsBoundInterface(ifInfo, kScanSideMismatch))
         return QUMO_NETWORK_WIFI_ERR_INTERFACE;
-    }
     const int32_t result = self->ConnectToAp(ifInfo, info, callback);
     if (result != QUMO_NETWORK_WIFI_OK)
         WIFI_LOG("ConnectToAp() fail(%d)\n", result);
@@ -489,10 +489,8 @@ int32_t RtUtil::ConnectWps(network_if_info_s ifInfo, network_wifi_wps_info_s wps
 {
     WIFI_LOG("%s():()%d", __func__, __LINE__);
     RtUtil* self = GetInstance();
-    if (!self->IsBoundInterface(ifInfo)) {
-        WIFI_LOG("Qumo_Network_Wifi_Rt_Util_7601::GetInstance()->CmpIfInfo() fail\n");
+    if (!self->IsBoundInterface(ifInfo, kStopSideMismatch))
         return QUMO_NETWORK_WIFI_ERR_INTERFACE;
-    }
     const int32_t result = self->ConnectToApViaWps(ifInfo, wpsInfo, callback);
     if (result != QUMO_NETWORK_WIFI_OK)
         WIFI_LOG("ConnectToApViaWps() fail(%d)\n", result);
@@ -503,10 +501,8 @@ int32_t RtUtil::Disconnect(network_if_info_s ifInfo)
 {
     WIFI_LOG("Qumo_Network_Wifi_Rt_Util_7601::Disconnect() \n");
     RtUtil* self = GetInstance();
-    if (!self->IsBoundInterface(ifInfo)) {
-        WIFI_LOG("Qumo_Network_Wifi_Rt_Util_7601::GetInstance()->CmpIfInfo() fail\n");
+    if (!self->IsBoundInterface(ifInfo, kStopSideMismatch))
         return QUMO_NETWORK_WIFI_ERR_INTERFACE;
-    }
     const int32_t result = self->DisconnectFromAp();
     if (result != QUMO_NETWORK_WIFI_OK)
         WIFI_LOG("Qumo_Network_Wifi_Rt_Util_7601::GetInstance()->DisconnectFromAp() fail(%d)\n", result);

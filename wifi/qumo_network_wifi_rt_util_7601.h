@@ -91,7 +91,7 @@ private:
     Qumo_Network_Wifi_Rt_Util_7601(const Qumo_Network_Wifi_Rt_Util_7601&) = delete;
     Qumo_Network_Wifi_Rt_Util_7601& operator=(const Qumo_Network_Wifi_Rt_Util_7601&) = delete;
 
-    bool IsBoundInterface(network_if_info_s ifInfo);
+    bool IsBoundInterface(network_if_info_s ifInfo, const char* mismatchMessage);
     void ClearRecords();
 
     std::string InterfaceName() const;

@@ -10,6 +10,7 @@
 #include <wlandongle.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <sys/stat.h>
@@ -98,6 +99,16 @@ protected:
     {
         return RtUtil::ConnectWps(wlan0(), wps, CallbackRecorder::onWps);
     }
+    // Runs request with standard output captured and waits for its one callback.
+    RecordedCallback callbackOf(const std::function<int32_t()>& request, std::string* output)
+    {
+        CaptureStdout();
+        const int32_t result = request();
+        const RecordedCallback call = result == 0 ? onlyCallback() : RecordedCallback();
+        *output = GetCapturedStdout();
+        EXPECT_EQ(0, result);
+        return call;
+    }
     RecordedCallback onlyCallback()
     {
         EXPECT_TRUE(CallbackRecorder::waitFor(1));
@@ -166,11 +177,8 @@ TEST_F(WifiWorkerTest, ScanGivesUpAfterTwentyOnePasses)
 {
     WifiClock::setSecondForTests(kTimeoutSecond);
     m_root->setSwitch("no_scan_event", true);
-    CaptureStdout();
-    ASSERT_EQ(0, scan());
-    const RecordedCallback call = onlyCallback();
-    const std::string output = GetCapturedStdout();
-    EXPECT_EQ(2, call.result);
+    std::string output;
+    EXPECT_EQ(2, callbackOf([this] { return scan(); }, &output).result);
     EXPECT_EQ(21, countOf(output, "readLine="));
     EXPECT_EQ(1, m_root->countCalls("-iwlan0 scan"));
 }
@@ -194,10 +202,8 @@ TEST_F(WifiWorkerTest, BusyScanIsRefusedAndAStoppedScanNeverCallsBack)
 
 TEST_F(WifiWorkerTest, ConnectJoinsTheNetworkAndKeepsItsKeyOutOfTheLog)
 {
-    CaptureStdout();
-    ASSERT_EQ(0, connect("HomeNet", "Secret-Pass-123"));
-    const RecordedCallback call = onlyCallback();
-    const std::string output = GetCapturedStdout();
+    std::string output;
+    const RecordedCallback call = callbackOf([this] { return connect("HomeNet", "Secret-Pass-123"); }, &output);
     EXPECT_EQ(RecordedCallback::Connect, call.kind);
     EXPECT_EQ(1, call.result);
     EXPECT_EQ("ApConnectReult", call.threadName);
@@ -220,11 +226,8 @@ TEST_F(WifiWorkerTest, ConnectGivesUpAfterThirtyOnePassesAndStopsTheClient)
 {
     WifiClock::setSecondForTests(kTimeoutSecond);
     m_root->setSwitch("no_connect", true);
-    CaptureStdout();
-    ASSERT_EQ(0, connect());
-    const RecordedCallback call = onlyCallback();
-    const std::string output = GetCapturedStdout();
-    EXPECT_EQ(2, call.result);
+    std::string output;
+    EXPECT_EQ(2, callbackOf([this] { return connect(); }, &output).result);
     EXPECT_EQ(31, countOf(output, "readLine="));
     EXPECT_EQ(1, m_root->countCalls("killall -9 wpa_cli"));
     EXPECT_EQ(0, m_root->runningFakes("wpa_cli"));
@@ -309,11 +312,8 @@ TEST_F(WifiWorkerTest, WpsPinReachesTheClientButNeverTheLog)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.call);
         CallbackRecorder::reset();
-        CaptureStdout();
-        ASSERT_EQ(0, connectWps(wpsRequest(c.kind, "12345670")));
-        const RecordedCallback call = onlyCallback();
-        const std::string output = GetCapturedStdout();
-        EXPECT_EQ(1, call.result);
+        std::string output;
+        EXPECT_EQ(1, callbackOf([&] { return connectWps(wpsRequest(c.kind, "12345670")); }, &output).result);
         EXPECT_EQ(1, m_root->countCalls(c.call));
         bool masked = false;
         for (const std::string& line : loggedLines(output)) {
@@ -354,11 +354,9 @@ TEST_F(WifiWorkerTest, WpsJoinWithUnreadableStoredNetworkIsResultThree)
 TEST_F(WifiWorkerTest, WpsGivesUpAfterNinetyOnePasses)
 {
     WifiClock::setSecondForTests(kTimeoutSecond);
-    CaptureStdout();
-    ASSERT_EQ(0, connectWps(wpsRequest(QUMO_NETWORK_WIFI_WPS_PUSH_BUTTON)));
-    const RecordedCallback call = onlyCallback();
-    const std::string output = GetCapturedStdout();
-    EXPECT_EQ(2, call.result);
+    std::string output;
+    EXPECT_EQ(2, callbackOf([this] { return connectWps(wpsRequest(QUMO_NETWORK_WIFI_WPS_PUSH_BUTTON)); }, &output)
+                     .result);
     EXPECT_EQ(91, countOf(output, "readLine="));
     EXPECT_EQ(0, m_root->runningFakes("wpa_cli"));
 }
