@@ -29,6 +29,15 @@ void verifyHoleCleared(const QImage& image)
     QCOMPARE(QColor(image.pixel(kHole.right() + 5, kHole.center().y())), QColor(Qt::red));
 }
 
+// A hole over the middle of a parent that is about to be shown.
+orlixWidget* addHole(QWidget& parent)
+{
+    parent.resize(200, 200);
+    auto* hole = new orlixWidget(&parent, Qt::WindowFlags());
+    hole->setGeometry(kHole);
+    return hole;
+}
+
 } // namespace
 
 class tst_TransparentOverlay : public QObject {
@@ -38,13 +47,11 @@ private slots:
     void widgetClearsItsAreaOverColouredParent()
     {
         QWidget parent;
-        parent.resize(200, 200);
+        orlixWidget* hole = addHole(parent);
         QPalette palette = parent.palette();
         palette.setColor(QPalette::Window, Qt::red);
         parent.setPalette(palette);
         parent.setAutoFillBackground(true);
-        auto* hole = new orlixWidget(&parent, Qt::WindowFlags());
-        hole->setGeometry(kHole);
         parent.show();
         QVERIFY(QTest::qWaitForWindowExposed(&parent));
 
@@ -70,9 +77,7 @@ private slots:
         QFETCH(bool, staysShown);
 
         QWidget parent;
-        parent.resize(200, 200);
-        auto* hole = new orlixWidget(&parent, Qt::WindowFlags());
-        hole->setGeometry(kHole);
+        orlixWidget* hole = addHole(parent);
         QVERIFY(!hole->getVisibleFlag());
         hole->setVisibleFlag(visibleFlag);
         parent.show();
