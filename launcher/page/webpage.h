@@ -1,0 +1,56 @@
+// The page of an ordinary application window.
+#ifndef YVK_WEBPAGE_H
+#define YVK_WEBPAGE_H
+
+#include "webpageextsettings.h"
+
+#include <QList>
+#include <QSslError>
+#include <QUrl>
+#include <QWebPage>
+
+class WebPage : public QWebPage, public WebPageExtSettings {
+    Q_OBJECT
+
+public:
+    explicit WebPage(QObject* parent = nullptr);
+
+    void setErrorPageEnable(bool enable);
+    bool getErrorPageEnable() const;
+    // Saved by the window while the error page replaces the application's own page.
+    void setSpatialNavigationOfErrorPage(bool enabled);
+    bool getSpatialNavigationOfErrorPage() const;
+    // Code of the first SSL error of the last reply that reported any; 0 when none did.
+    int sslErrorCode() const;
+
+    QString userAgentForUrl(const QUrl& url) const override;
+    void connectNetworkAccessManager(QNetworkAccessManager* manager) override;
+
+public slots:
+    void openUrlInDefaultBrowser(const QUrl& url = QUrl());
+    void setUserAgent(const QString& ua);
+    bool shouldInterruptJavaScript() override;
+    void authenticationRequired(QNetworkReply* reply, QAuthenticator* authenticator);
+    void requestPermission(QWebFrame* frame, QWebPage::Feature feature);
+    void featurePermissionRequestCanceled(QWebFrame* frame, QWebPage::Feature feature);
+    void handleSslErrors(QNetworkReply* reply, const QList<QSslError>& errors);
+
+protected:
+    bool event(QEvent* event) override;
+    bool extension(Extension extension, const ExtensionOption* option = nullptr,
+                   ExtensionReturn* output = nullptr) override;
+    bool supportsExtension(Extension extension) const override;
+    QObject* createPlugin(const QString& classId, const QUrl& url, const QStringList& paramNames,
+                          const QStringList& paramValues) override;
+    bool acceptNavigationRequest(QWebFrame* frame, const QNetworkRequest& request, NavigationType type) override;
+    QString chooseFile(QWebFrame* frame, const QString& oldFile) override;
+    void javaScriptAlert(QWebFrame* frame, const QString& message) override;
+    void javaScriptConsoleMessage(const QString& message, int lineNumber, const QString& sourceID) override;
+
+private:
+    bool m_errorPageEnabled;
+    int m_sslErrorCode;
+    bool m_spatialNavigationOfErrorPage;
+};
+
+#endif

@@ -1,0 +1,64 @@
+// The main window every browser window derives from: it owns the page, keeps the title in step
+// with it and, on a developer window, shows a navigation tool bar with an address field.
+#ifndef YVK_ORLIXWINDOW_H
+#define YVK_ORLIXWINDOW_H
+
+#include <QMainWindow>
+#include <QStringList>
+#include <QStringListModel>
+
+class LocationEdit;
+class QToolBar;
+class QUrl;
+class QWebPage;
+class WebPageExtSettings;
+
+class OrlixWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // Without a page the window makes its own: a WebPageHbbtv when hbbtvPage, else a WebPage.
+    OrlixWindow(QWebPage* page = nullptr, QWidget* parent = nullptr, bool withAddressBar = false,
+                bool staysOnTop = false, bool hbbtvPage = false);
+
+    QWebPage* page() const;
+    WebPageExtSettings* pageExtSettings() const;
+    // Empty on a window without address bar.
+    QString addressUrl() const;
+
+    // Invalid URLs are ignored.
+    void load(const QUrl& url);
+
+    // Offers the address for completion in the address field.
+    void addCompleterEntry(const QUrl& url);
+
+public slots:
+    // Text typed or configured by a person: a bare name becomes an http address.
+    void load(const QString& text);
+
+protected slots:
+    void setAddressUrl(const QString& url);
+    void setAddressUrl(const QUrl& url);
+    void openFile();
+    void openLocation();
+    void changeLocation();
+    void onIconChanged();
+    void onLoadStarted();
+    void onTitleChanged(const QString& title);
+
+private:
+    void buildUI();
+    void buildNavigationToolBar();
+    void connectPage();
+    void assignShortcuts();
+
+    QWebPage* m_page;
+    QToolBar* m_navigationToolBar;
+    QStringListModel m_completionModel;
+    QStringList m_visitedAddresses;
+    LocationEdit* m_addressEdit;
+    bool m_withAddressBar;
+    bool m_hbbtvPage;
+};
+
+#endif
