@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 
 WebPage::WebPage(QObject* parent)
     : QWebPage(parent)
