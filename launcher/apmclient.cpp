@@ -5,6 +5,7 @@
 #include "orlixwebmanager.h"
 #include "timesync.h"
 #include "tracesink.h"
+#include "utilities.h"
 
 #include <QLocale>
 #include <QRegExp>
@@ -30,13 +31,6 @@ const char kMemoryMonitor[] = "YVKLauncherMemoryMonitor";
 const int kEventNameOffset = APM_EVENT_NAME_OFFSET;
 const int kEventNameLimit = 251;
 
-int readDecimalEnv(const char* name)
-{
-    bool ok = false;
-    const int value = qEnvironmentVariable(name).toInt(&ok, 10);
-    return ok ? value : 0;
-}
-
 // Known event names are matched as prefixes of the received name, first match wins.
 bool eventIs(const char* received, const char* known)
 {
@@ -57,13 +51,13 @@ void restoreLastApplication()
     // The manager is never created from this thread: wait for start-up to make it.
     for (int sleeps = 0; !orlixWebManager::isInitialized() && sleeps < 101; ++sleeps)
         QThread::msleep(100);
-    int result = 0;
+    bool recovered = false;
     if (orlixWebManager::isInitialized())
-        result = orlixWebManager::getInstance(nullptr)->recoverLauncherWindow();
+        recovered = orlixWebManager::getInstance(nullptr)->recoverLauncherWindow();
     else
         qDebug("###  %s[%4d], FATAL ERROR: orlixWebManager not instantiated after waiting for 10 seconds!",
                __FUNCTION__, __LINE__);
-    if (result == 1)
+    if (recovered)
         return;
     qDebug("###  %s[%4d], error: cannot find valid recovery URL", __FUNCTION__, __LINE__);
     fprintf_ptr(stderr, "###  %s[%4d], going to post APMEvent(NotifyGuardLoadingFinish) to %s...\n",

@@ -27,13 +27,6 @@ namespace {
 
 const char kGraphicsViewOnly[] = "%1 only works in combination with the -graphicsbased option";
 
-int readDecimalEnv(const char* name)
-{
-    bool ok = false;
-    const int value = qEnvironmentVariable(name).toInt(&ok, 10);
-    return ok ? value : 0;
-}
-
 // Options that only make sense with the graphics-view based web view.
 void requireGraphicsView(const QString& option)
 {

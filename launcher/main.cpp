@@ -1,6 +1,7 @@
 // YVKLauncher: the web-application runtime the middleware starts and drives.
 #include "apm.h"
 #include "apmclient.h"
+#include "displaylayer.h"
 #include "hbbtvdriver.h"
 #include "launcherapplication.h"
 #include "memorymanager.h"
@@ -40,7 +41,7 @@ int main(int argc, char** argv)
     startMemoryMonitorCompanion();
     YVKSuspendToRam();
     systemInitialize();
-    configureDisplayLayer(QumoSystem::GetInstance()->directFB());
+    configureDisplayLayer(QumoSystem::GetInstance()->directFB(), "WEB_RESOLUTION_WIDTH", "WEB_RESOLUTION_HEIGHT");
     applyStartupLocale();
 
     LauncherApplication app(argc, argv);

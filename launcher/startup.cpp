@@ -46,39 +46,6 @@ void startMemoryMonitorCompanion()
         fprintf(stderr, " %s[%4d], APM_RequestToRunSilent(%s) failed\n", "main", __LINE__, kMemoryMonitor);
 }
 
-void configureDisplayLayer(IDirectFB* directFB)
-{
-    const char* width = getenv("WEB_RESOLUTION_WIDTH");
-    const char* height = getenv("WEB_RESOLUTION_HEIGHT");
-    if (!width || !height || !directFB)
-        return;
-
-    int layerId = 1;
-    if (const char* layerText = getenv("DFB_LAYER")) {
-        layerId = int(strtol(layerText, nullptr, 10));
-        fprintf(stderr, "[BROWSER]USE DFB LAYER:%d\n", layerId);
-    } else {
-        fprintf(stderr, "[BROWSER]Not Set DFB_LAYER, DEFAULT USE DFB LAYER 1\n");
-    }
-
-    IDirectFBDisplayLayer* layer = nullptr;
-    directFB->GetDisplayLayer(directFB, DFBDisplayLayerID(layerId), &layer);
-    if (!layer)
-        return;
-    layer->SetCooperativeLevel(layer, DLSCL_ADMINISTRATIVE);
-    DFBDisplayLayerConfig config;
-    layer->GetConfiguration(layer, &config);
-    config.flags = DFBDisplayLayerConfigFlags(DLCONF_WIDTH | DLCONF_HEIGHT | DLCONF_PIXELFORMAT
-                                              | DLCONF_BUFFERMODE | DLCONF_OPTIONS);
-    config.width = int(strtol(width, nullptr, 0));
-    config.height = int(strtol(height, nullptr, 0));
-    config.pixelformat = DSPF_ARGB;
-    config.buffermode = DLBM_BACKVIDEO;
-    config.options = DLOP_ALPHACHANNEL;
-    fprintf(stderr, "WEB_RESOLUTION_WIDTH=%d WEB_RESOLUTION_HEIGHT=%d\n", config.width, config.height);
-    layer->SetConfiguration(layer, &config);
-}
-
 void applyStartupLocale()
 {
     const QLocale configured(qEnvironmentVariable("YVK_LANG"));

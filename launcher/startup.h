@@ -2,8 +2,6 @@
 #ifndef YVK_STARTUP_H
 #define YVK_STARTUP_H
 
-#include <directfb.h>
-
 class QApplication;
 
 void systemInitialize();
@@ -11,10 +9,6 @@ void NotifyOrlixWebManagerIsReady();
 
 // Starts the memory-monitor companion through the application manager unless it already runs.
 void startMemoryMonitorCompanion();
-
-// Configures the DirectFB display layer from WEB_RESOLUTION_WIDTH/HEIGHT and DFB_LAYER; does
-// nothing without both sizes or without an interface.
-void configureDisplayLayer(IDirectFB* directFB);
 
 // Default locale from YVK_LANG, else from the middleware's environment, else English.
 void applyStartupLocale();

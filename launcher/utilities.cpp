@@ -51,6 +51,13 @@ void* checkSymbolExistence(const char* pstrSymbol, const char* pstrHint,
     return address;
 }
 
+int readDecimalEnv(const char* name)
+{
+    bool ok = false;
+    const int value = qEnvironmentVariable(name).toInt(&ok, 10);
+    return ok ? value : 0;
+}
+
 int getPidByName(const char* name)
 {
     if (!name)

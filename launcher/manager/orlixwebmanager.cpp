@@ -22,13 +22,6 @@ orlixWebManager* orlixWebManager::s_instance = nullptr;
 
 static const char kMemoryMonitor[] = "YVKLauncherMemoryMonitor";
 
-static int readDecimalEnv(const char* name)
-{
-    bool ok = false;
-    const int value = qEnvironmentVariable(name).toInt(&ok, 10);
-    return ok ? value : 0;
-}
-
 orlixWebManager* orlixWebManager::getInstance(WindowOptions* options)
 {
     if (!s_instance)

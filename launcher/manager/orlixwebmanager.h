@@ -46,8 +46,13 @@ public:
     void setMemorySecurityThreshold(unsigned value);
     void handleOskCommand(QString cmd);
 
-    // 1 when a valid recovery URL was found and its relaunch scheduled on the main thread.
-    int recoverLauncherWindow();
+    // Launching, from any thread: asks for focus and resources, then queues the launch.
+    void emitLaunchApp(QString app, QString url);
+    void doStartApp(QString appName, QString url);
+    void emitShowPortal();
+
+    // True when a valid checkpoint was found and its relaunch queued to the main thread.
+    bool recoverLauncherWindow();
 
     // What tests and the service read of the list.
     static QList<LauncherWindow*> windowList() { return m_qlUiList; }
@@ -67,7 +72,10 @@ signals:
     void ipcForceExitAllApps();
 
 public slots:
-    void onRecoverFromLastCheckpoint(QString appName, QString url);
+    void onLaunchAppFromExt(QString appName, QString url);
+    void updateUrlCheckpoint(QString pageContext, QString url);
+    void onRecoverFromLastCheckpoint(QString pageContext, QString url);
+    void removeUrlCheckpoint();
     void onForceExitAllApps();
     void onAboutToClose();
 
@@ -78,6 +86,9 @@ protected slots:
     void onHandleOskCommand(QString cmd);
     void onCreateWindowByJS(LauncherWindow* window);
     void onShowPortal();
+    void onHidePortal();
+    void showSoftwareKeyboard(QWidget* caller, QWebElement element);
+    void hideSoftwareKeyboard();
     void windowClosed();
     void connectMemMgr();
 
@@ -86,7 +97,9 @@ private:
     ~orlixWebManager() override;
 
     void connectSignals();
-    void initApp(QString appName);
+    bool initApp(QString appName);
+    bool initWebApp(WindowOptions* options);
+    void connectWindow(LauncherWindow* window);
     void initWebAppMgrService();
     void buildPreload();
     void releaseFocusOrReturnToPortal();

@@ -1,63 +1,643 @@
 #include "launcherwindow.h"
 
+#include "apmclient.h"
+#include "displaylayer.h"
+#include "errorpage.h"
+#include "graphicswebview.h"
+#include "networkaccessmanagerfactory.h"
+#include "orlixextbase.h"
+#include "orlixextfactory.h"
+#include "orlixnetwork.h"
+#include "orlixsettings.h"
+#include "pavlovacookiejar.h"
+#include "qmultimediahandler.h"
+#include "qumosystem.h"
 #include "tracesink.h"
+#include "utilities.h"
+#include "webattributes.h"
+#include "webinspector.h"
+#include "webpage.h"
+#include "webpageextsettings.h"
+#include "webviewgraphicsbased.h"
+#include "webviewtraditional.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDesktopWidget>
+#include <QFile>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMovie>
+#include <QNetworkProxy>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QThread>
+#include <QToolBar>
 #include <QWebFrame>
-#include <QWebPage>
-#include <QWebView>
+#include <QWebSecurityOrigin>
+#include <QWebSettings>
+#include <QtDebug>
 
-LauncherWindow::LauncherWindow(QWebPage* page, WindowOptions* options, QGraphicsScene*, QWidget* parent)
-    : QMainWindow(parent)
-    , m_view(new QWebView(this))
+#include <cstdlib>
+
+#ifndef YVK_RDATE_SERVER
+#define YVK_RDATE_SERVER ""
+#endif
+
+namespace {
+
+const char kRedirectSymbol[] = "_ZN12QWebSettings16addURLToRedirectERK7QStringS2_";
+const char kRedirectHint[] =
+    "ERROR: the symbol is missing on this platform: addURLToRedirect\n"
+    "Please contact module owner of CL#1254474 and CL#1256883 for further instruction.\n\n";
+const char kMemoryMonitor[] = "YVKLauncherMemoryMonitor";
+const int kExitKey = 0x01200009;
+
+// The host-to-quota table of the application-cache section, read once per process.
+const QHash<QString, qint64>& applicationCacheQuotas()
 {
+    static const QHash<QString, qint64> quotas = [] {
+        QHash<QString, qint64> table;
+        const QVariantHash section = orlixSettings::getInstance()->getAppCacheSettings().toHash();
+        for (auto it = section.constBegin(); it != section.constEnd(); ++it)
+            table.insert(it.key(), it.value().toLongLong() * 1048576);
+        return table;
+    }();
+    return quotas;
+}
+
+void setClockFromTimeServer()
+{
+    const QByteArray server(YVK_RDATE_SERVER);
+    if (server.isEmpty())
+        return; // no server is configured for this build
+    if (system(QByteArray("/usr/sbin/rdate -s " + server).constData()) == -1)
+        fprintf(stderr, "%s : system shell command failed\n", __FILE__);
+}
+
+} // namespace
+
+LauncherWindow::LauncherWindow(QWebPage* page, WindowOptions* options, QGraphicsScene* scene, QWidget* parent)
+    : OrlixWindow(page, parent, options && options->useUiMode == 0, options && options->useUiMode == 1,
+                  options && options->enableHbbtv)
+    , m_view(nullptr)
+    , m_inspectorWidget(nullptr)
+    , m_bHasSoftwareKeyboard(false)
+    , m_loadingMovie(nullptr)
+    , m_pLoadingIconLabel(nullptr)
+    , m_preloadHint(false)
+    , m_addUrlToRedirect(nullptr)
+    , m_splitter(nullptr)
+    , m_orlixExt(nullptr)
+{
+    fprintf_ptr(stderr, "### >LauncherWindow::%s[%4d], launchApp=%s\n", __FUNCTION__, __LINE__,
+                options ? options->appName.toLocal8Bit().constData() : "");
+    setClockFromTimeServer();
     if (options)
         m_windowOptions = *options;
-    setAttribute(Qt::WA_DeleteOnClose);
-    if (page)
-        m_view->setPage(page);
-    setCentralWidget(m_view);
+    applySpecialCases();
+    if (readDecimalEnv("FullUpdate") != 1)
+        setProperty("IGNORE_PATCH", true);
+    if (m_windowOptions.transparentBackground)
+        applyTransparentBackground();
+    if (m_windowOptions.useUiMode == 1)
+        applyFullScreenUiMode();
+    init();
+    if (scene && m_windowOptions.useGraphicsView)
+        static_cast<WebViewGraphicsBased*>(m_view)->setScene(scene);
+    // The developer chrome (menus, zoom, find bar) is built only for developer windows, which
+    // this build does not offer yet.
+    connect(this, &LauncherWindow::enteredURL, this, static_cast<void (OrlixWindow::*)(const QString&)>(&OrlixWindow::load));
     connect(this, &LauncherWindow::invokeClosePage, this, &LauncherWindow::closePage, Qt::QueuedConnection);
+    applyPageAttributes();
+    applyPageSettings();
+    createLoadingIcon();
+    configureDisplayLayer(QumoSystem::GetInstance()->directFB(), "WEB_WIDTH_FOR_WEBPORTAL", "WEB_HEIGHT_FOR_WEBPORTAL");
+    resolveRedirect();
 }
 
-LauncherWindow::~LauncherWindow() = default;
-
-QWidget* LauncherWindow::getView() const
+LauncherWindow::~LauncherWindow()
 {
-    return m_view;
+    fprintf_ptr(stderr, "### >LauncherWindow::%s[%4d], launchApp=%s, this=%p\n", __FUNCTION__, __LINE__,
+                m_windowOptions.appName.toLocal8Bit().constData(), static_cast<void*>(this));
+    delete m_pLoadingIconLabel;
+    m_pLoadingIconLabel = nullptr;
+    delete m_loadingMovie;
+    m_addUrlToRedirect = nullptr;
+    if (!m_preloadHint) {
+        multimediaHandler()->forceStopAllMediaPlayers();
+        APM_ReleaseResource();
+        APM_ReleaseFocus();
+    }
 }
 
-QWebPage* LauncherWindow::page() const
+void LauncherWindow::applySpecialCases()
 {
-    return m_view->page();
+    if (m_windowOptions.appName == "CLOUDTV")
+        setProperty("_q_DirectFBDoubleBuffer", 1);
+    else if (m_windowOptions.appName == "FLINGO")
+        setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+}
+
+void LauncherWindow::applyTransparentBackground()
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setBackgroundRole(QPalette::Base);
+    QPalette windowPalette = palette();
+    windowPalette.setColor(QPalette::Base, Qt::transparent);
+    setPalette(windowPalette);
+    QPalette pagePalette = page()->palette();
+    pagePalette.setColor(QPalette::Window, Qt::transparent);
+    pagePalette.setColor(QPalette::Base, Qt::transparent);
+    page()->setPalette(pagePalette);
+}
+
+void LauncherWindow::applyFullScreenUiMode()
+{
+    setMouseTracking(false);
+    toggleFullScreenMode(true);
+    menuBar()->hide();
+    statusBar()->hide();
+    if (QToolBar* navigation = findChild<QToolBar*>())
+        navigation->hide();
+}
+
+void LauncherWindow::init()
+{
+    m_splitter = new QSplitter(Qt::Vertical, this);
+    setCentralWidget(m_splitter);
+    if (m_windowOptions.scaleWindow) {
+        const QSize fixed = m_windowOptions.appName == "RES24" ? QSize(960, 540) : QSize(1280, 720);
+        setFixedSize(fixed);
+        const int screenWidth = QApplication::desktop()->screenGeometry(this).width();
+        if (screenWidth != fixed.width())
+            setProperty("_q_DirectFBWindowSCALE", float(screenWidth) / float(fixed.width()));
+    }
+    m_inspectorWidget = new WebInspector();
+    if (!m_windowOptions.inspectorUrl.isEmpty())
+        m_inspectorWidget->setProperty("_q_inspectorUrl", m_windowOptions.inspectorUrl);
+    connect(this, &QObject::destroyed, m_inspectorWidget, &QObject::deleteLater);
+    initializeView();
+}
+
+void LauncherWindow::initializeView()
+{
+    delete m_view;
+    m_view = nullptr;
+    installNetworkAccessManager();
+    m_pendingAddress = addressUrl();
+    const QUrl remembered = page()->mainFrame()->url();
+    createView();
+    connect(this, &LauncherWindow::setViewVisible, this, &LauncherWindow::setVisible, Qt::UniqueConnection);
+    if (m_windowOptions.useUiMode == 1)
+        m_view->setMouseTracking(false);
+    createExtensionObject();
+    connectLoading();
+    applyPrefs();
+    m_splitter->addWidget(m_inspectorWidget);
+    m_inspectorWidget->setPage(page());
+    m_inspectorWidget->hide();
+    if (m_windowOptions.remoteInspectorPort)
+        page()->setProperty("_q_webInspectorServerPort", int(m_windowOptions.remoteInspectorPort));
+    if (remembered.isValid()) {
+        page()->mainFrame()->load(remembered);
+    } else {
+        setAddressUrl(m_pendingAddress);
+        m_pendingAddress.clear();
+    }
+}
+
+void LauncherWindow::installNetworkAccessManager()
+{
+    QNetworkAccessManager* manager = createNetworkAccessManager(page());
+    if (orlixNetwork* network = qobject_cast<orlixNetwork*>(manager)) {
+        if (!m_windowOptions.sslLocalCert.isEmpty() && !m_windowOptions.sslPrivateKey.isEmpty())
+            network->setSslConfiguration(m_windowOptions.sslLocalCert, m_windowOptions.sslPrivateKey,
+                                         m_windowOptions.sslPassPhrase);
+        network->toggleForceReferer(m_windowOptions.forceRefererHeader);
+        network->toggleInfiniteSession(m_windowOptions.infiniteSession);
+        network->setEnableDiskCache(m_windowOptions.useDiskCache);
+    }
+    page()->setNetworkAccessManager(manager);
+    if (WebPageExtSettings* settings = pageExtSettings())
+        settings->connectNetworkAccessManager(manager);
+
+    PavlovaCookieJar* jar = getBrowserCookieJarInstance();
+    jar->setDiskStorageEnabled(m_windowOptions.useDiskCookies);
+    applyProxy();
+    // The jar is shared by every window: the manager must not take it along when it goes.
+    QObject* jarParent = jar->parent();
+    manager->setCookieJar(jar);
+    jar->setParent(jarParent);
+    connect(this, &QObject::destroyed, jar, &PavlovaCookieJar::saveToDisk);
+}
+
+void LauncherWindow::applyProxy()
+{
+    if (m_windowOptions.proxy.isEmpty())
+        return;
+    const QStringList parts = m_windowOptions.proxy.split(':', Qt::SkipEmptyParts);
+    if (parts.isEmpty())
+        return;
+    const quint16 port = parts.size() > 1 ? quint16(parts.at(1).toUInt(nullptr, 10)) : 0;
+    page()->networkAccessManager()->setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, parts.at(0), port));
+}
+
+void LauncherWindow::createView()
+{
+    if (!m_windowOptions.useGraphicsView) {
+        WebViewTraditional* view = new WebViewTraditional(m_splitter);
+        view->setPage(page());
+        view->installEventFilter(this);
+        m_view = view;
+    } else {
+        WebViewGraphicsBased* view = new WebViewGraphicsBased(m_splitter);
+        view->setPage(page());
+        connect(view, &WebViewGraphicsBased::currentFPSUpdated, this, &LauncherWindow::updateFPS);
+        view->installEventFilter(this);
+        view->viewport()->installEventFilter(this);
+        if (m_windowOptions.transparentBackground)
+            view->setBackgroundBrush(QBrush(Qt::transparent));
+        m_view = view;
+    }
+    m_splitter->insertWidget(0, m_view);
+}
+
+void LauncherWindow::createExtensionObject()
+{
+    OrlixExtFactory* factory = getOrlixExtFactory();
+    if (!factory)
+        return;
+    QObject* created = factory->createExtObj(this, page());
+    m_orlixExt = qobject_cast<OrlixExtBase*>(created);
+    if (!m_orlixExt) {
+        delete created;
+        return;
+    }
+    connect(this, SIGNAL(invokeCmdToPage(QString)), m_orlixExt, SIGNAL(Cmd(QString)));
+    connect(m_orlixExt, SIGNAL(whispering(QString)), this, SIGNAL(whispering(QString)));
+}
+
+void LauncherWindow::connectLoading()
+{
+    QWebFrame* frame = page()->mainFrame();
+    connect(page(), &QWebPage::loadStarted, this, &LauncherWindow::loadStarted, Qt::UniqueConnection);
+    if (m_windowOptions.pageLoadingTimeout >= 1) {
+        qDebug() << "loading timeout set to:" << m_windowOptions.pageLoadingTimeout << "seconds";
+        m_loadingTimer.setInterval(m_windowOptions.pageLoadingTimeout * 1000);
+        connect(page(), &QWebPage::loadStarted, &m_loadingTimer, static_cast<void (QTimer::*)()>(&QTimer::start),
+                Qt::UniqueConnection);
+        connect(page(), &QWebPage::loadFinished, &m_loadingTimer, &QTimer::stop, Qt::UniqueConnection);
+        connect(&m_loadingTimer, &QTimer::timeout, this, &LauncherWindow::handleLoadingTimeout, Qt::UniqueConnection);
+    }
+    connect(page(), &QWebPage::loadFinished, this, &LauncherWindow::loadFinished, Qt::UniqueConnection);
+    connect(page(), &QWebPage::loadFinished, this, &LauncherWindow::clearLoadingIcon, Qt::UniqueConnection);
+    connect(frame, &QWebFrame::initialLayoutCompleted, this, &LauncherWindow::clearLoadingIcon, Qt::UniqueConnection);
+    connect(frame, &QWebFrame::urlChanged, this, &LauncherWindow::onUrlChanged, Qt::UniqueConnection);
+    connect(this, &LauncherWindow::enteredFullScreenMode, this, &LauncherWindow::toggleFullScreenMode,
+            Qt::UniqueConnection);
+    if (m_windowOptions.printLoadedUrls)
+        connect(frame, &QWebFrame::urlChanged, this, &LauncherWindow::printURL, Qt::UniqueConnection);
+}
+
+void LauncherWindow::applyPrefs()
+{
+    fprintf_ptr(stderr, "### >LauncherWindow::%s[%4d], isGraphicsBased()=%d\n", __FUNCTION__, __LINE__,
+                isGraphicsBased());
+    QWebSettings* settings = page()->settings();
+    setPlatformAttribute(settings, PlatformWebAttribute::AcceleratedCompositingEnabled, m_windowOptions.useCompositing);
+    setPlatformAttribute(settings, PlatformWebAttribute::TiledBackingStoreEnabled, m_windowOptions.useTiledBackingStore);
+    setPlatformAttribute(settings, PlatformWebAttribute::FrameFlatteningEnabled, m_windowOptions.useFrameFlattening);
+    setPlatformAttribute(settings, PlatformWebAttribute::WebGLEnabled, m_windowOptions.useWebGL);
+    WebViewGraphicsBased* view = qobject_cast<WebViewGraphicsBased*>(m_view);
+    if (!view)
+        return;
+    view->setViewportUpdateMode(QGraphicsView::ViewportUpdateMode(m_windowOptions.viewportUpdateMode));
+    view->setFrameRateMeasurementEnabled(m_windowOptions.showFps);
+    view->graphicsWebView()->setCacheMode(m_windowOptions.cacheWebView ? QGraphicsItem::DeviceCoordinateCache
+                                                                       : QGraphicsItem::NoCache);
+    if (m_windowOptions.resizesToContents)
+        view->setResizesToContents(true);
+}
+
+void LauncherWindow::applyPageAttributes()
+{
+    QWebSettings* s = page()->settings();
+    const WindowOptions& o = m_windowOptions;
+    setPlatformAttribute(s, PlatformWebAttribute::SpatialNavigationEnabled, o.useSpatialNavi);
+    setPlatformAttribute(s, PlatformWebAttribute::LocalContentCanAccessRemoteUrls, o.fileAccessHttp);
+    setPlatformAttribute(s, PlatformWebAttribute::JavascriptCanOpenWindows, o.javascriptOpenWindow);
+    setPlatformAttribute(s, PlatformWebAttribute::JavascriptCanCloseWindows, o.javascriptCloseWindow);
+    setPlatformAttribute(s, PlatformWebAttribute::CloseWindowDisabled, o.disableCloseWindow);
+    setPlatformAttribute(s, PlatformWebAttribute::HbbtvEnabled, o.enableHbbtv);
+    setPlatformAttribute(s, PlatformWebAttribute::LocalStorageEnabled, o.useLocalStorage);
+    setPlatformAttribute(s, PlatformWebAttribute::OfflineWebApplicationCacheEnabled, o.useOfflineWebApplicationCache);
+    setPlatformAttribute(s, PlatformWebAttribute::OfflineStorageDatabaseEnabled, o.useOfflineStorageDatabase);
+    setPlatformAttribute(s, PlatformWebAttribute::DefaultPageActionEnabled, o.useDefaultPageAction);
+}
+
+void LauncherWindow::applyPageSettings()
+{
+    WebPageExtSettings* settings = pageExtSettings();
+    if (!settings)
+        return;
+    settings->setSuppressWebCoreWarningMessages(m_windowOptions.suppressWebCoreWarningMessage);
+    if (WebPage* webPage = qobject_cast<WebPage*>(page()))
+        webPage->setErrorPageEnable(m_windowOptions.enableErrorPage);
+    QString userAgent = m_windowOptions.userAgent;
+    if (userAgent.isEmpty())
+        return;
+    if (m_windowOptions.appName == "YOUTUBE")
+        userAgent = userAgent.arg(qEnvironmentVariable("SW_Version"), qEnvironmentVariable("Full_ModelName"),
+                                  qEnvironmentVariable("ConnectType"));
+    settings->setUserAgent(userAgent);
+}
+
+void LauncherWindow::createLoadingIcon()
+{
+    if (!m_windowOptions.useLoadingIcon)
+        return;
+    const QString file = orlixSettings::getInstance()->getSettings().toHash().value("LOADING_ICON_FILE").toString();
+    if (file.isEmpty() || !QFile::exists(file))
+        return;
+    m_loadingMovie = new QMovie(file);
+    m_loadingMovie->setCacheMode(QMovie::CacheAll);
+    m_pLoadingIconLabel = new QLabel(this);
+    m_pLoadingIconLabel->setMovie(m_loadingMovie);
+    m_pLoadingIconLabel->hide();
+    placeLoadingIcon();
+}
+
+void LauncherWindow::resolveRedirect()
+{
+    m_addUrlToRedirect = reinterpret_cast<void (*)(const QString&, const QString&)>(
+        checkSymbolExistence(kRedirectSymbol, kRedirectHint, true, nullptr));
+    if (m_windowOptions.pageRedirectUrl.size() == 2)
+        setRedirectUrl();
+    else
+        fprintf_ptr(stderr, "### >LauncherWindow::%s[%4d], Please check the PAGE_REDIRECT_URL in YVKLauncher.ini!!!\n",
+                    __FUNCTION__, __LINE__);
+}
+
+void LauncherWindow::setRedirectUrl()
+{
+    const QString source = m_windowOptions.pageRedirectUrl.value(0);
+    const QString destination = m_windowOptions.pageRedirectUrl.value(1);
+    if (source.isEmpty() || destination.isEmpty() || !m_addUrlToRedirect)
+        return;
+    m_addUrlToRedirect(source, destination);
+    fprintf_ptr(stderr, "### >LauncherWindow::%s[%4d], Source of redirect url = %s\n", __FUNCTION__, __LINE__,
+                source.toLocal8Bit().constData());
+    fprintf_ptr(stderr, "### >LauncherWindow::%s[%4d], destination of redirect url = %s\n", __FUNCTION__, __LINE__,
+                destination.toLocal8Bit().constData());
+}
+
+bool LauncherWindow::isGraphicsBased() const
+{
+    return qobject_cast<QGraphicsView*>(m_view) != nullptr;
+}
+
+bool LauncherWindow::is2DWindowNeeded() const
+{
+    return m_inspectorWidget && m_inspectorWidget->isVisible();
 }
 
 bool LauncherWindow::isHbbtvPage() const
 {
+    const WebPageExtSettings* settings = pageExtSettings();
+    return settings && settings->hbbtvPage;
+}
+
+void LauncherWindow::setFocusOutBypassed(bool bypassed)
+{
+    if (WebPageExtSettings* settings = pageExtSettings())
+        settings->setFocusOutBypassed(bypassed);
+    else
+        fprintf_ptr(stderr, "###  LauncherWindow::%s[%4d], type of page() is neither WebPage nor WebPageHbbtv!\n",
+                    __FUNCTION__, __LINE__);
+}
+
+bool LauncherWindow::focusOutBypassed() const
+{
+    if (const WebPageExtSettings* settings = pageExtSettings())
+        return settings->focusOutBypassed();
+    fprintf_ptr(stderr, "###  LauncherWindow::%s[%4d], type of page() is neither WebPage nor WebPageHbbtv!\n",
+                __FUNCTION__, __LINE__);
     return false;
 }
 
 bool LauncherWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    return QMainWindow::eventFilter(watched, event);
+    // Remote keys on the view and its viewport are dispatched here once key handling lands.
+    return OrlixWindow::eventFilter(watched, event);
+}
+
+void LauncherWindow::keyPressEvent(QKeyEvent* event)
+{
+    QWidget::keyPressEvent(event);
+}
+
+void LauncherWindow::loadStarted()
+{
+    if (m_view && !(m_windowOptions.useUiMode == 1 && !m_windowOptions.useSpatialNavi))
+        m_view->setFocus(Qt::OtherFocusReason);
+    if (m_pLoadingIconLabel && m_loadingMovie) {
+        m_pLoadingIconLabel->show();
+        m_pLoadingIconLabel->raise();
+        m_loadingMovie->start();
+    }
+}
+
+void LauncherWindow::clearLoadingIcon()
+{
+    if (m_pLoadingIconLabel)
+        m_pLoadingIconLabel->hide();
+    if (m_loadingMovie)
+        m_loadingMovie->stop();
+}
+
+QPoint LauncherWindow::loadingIconPosition(const QSize& window, const QSize& frame, int x, int y)
+{
+    auto place = [](int position, int windowExtent, int frameExtent) {
+        const int placed = position < 0 ? windowExtent + position - frameExtent : position;
+        return (placed < 0 || placed > windowExtent) ? 0 : placed;
+    };
+    return QPoint(place(x, window.width(), frame.width()), place(y, window.height(), frame.height()));
+}
+
+void LauncherWindow::placeLoadingIcon()
+{
+    if (!m_pLoadingIconLabel || !m_loadingMovie)
+        return;
+    const QSize frame = m_loadingMovie->currentPixmap().isNull() ? m_loadingMovie->frameRect().size()
+                                                                 : m_loadingMovie->currentPixmap().size();
+    const QPoint position = loadingIconPosition(size(), frame, m_windowOptions.loadingIconPositionX,
+                                                m_windowOptions.loadingIconPositionY);
+    m_pLoadingIconLabel->setGeometry(QRect(position, frame));
+    fprintf_ptr(stderr, "###  LauncherWindow::%s[%4d], loadingIconPosition=(%d, %d)\n", __FUNCTION__, __LINE__,
+                position.x(), position.y());
+}
+
+void LauncherWindow::resizeEvent(QResizeEvent* event)
+{
+    OrlixWindow::resizeEvent(event);
+    placeLoadingIcon();
+}
+
+void LauncherWindow::loadFinished()
+{
+    const QUrl url = page()->mainFrame()->url();
+    fprintf_ptr(stderr, "### >LauncherWindow::%s[%4d], url=%s\n", __FUNCTION__, __LINE__,
+                url.toString().toLocal8Bit().constData());
+    addCompleterEntry(url);
+    if (!m_pendingAddress.isEmpty()) {
+        setAddressUrl(m_pendingAddress);
+        m_pendingAddress.clear();
+    } else {
+        setAddressUrl(url.toString(QUrl::RemoveUserInfo));
+    }
+    if (m_windowOptions.notifyGuardOnLoadFinished) {
+        fprintf_ptr(stderr, "###  LauncherWindow::%s[%4d], going to post APMEvent(NotifyGuardLoadingFinish) to %s...",
+                    __FUNCTION__, __LINE__, kMemoryMonitor);
+        postAPMEvent(kMemoryMonitor, "NotifyGuardLoadingFinish");
+        m_windowOptions.notifyGuardOnLoadFinished = false;
+    }
+}
+
+void LauncherWindow::handleLoadingTimeout()
+{
+    const QUrl url = page()->mainFrame()->url();
+    qDebug() << "Loading:" << url << "timeout";
+    m_loadingTimer.stop();
+    page()->triggerAction(QWebPage::Stop);
+    clearLoadingIcon();
+    WebPage* webPage = qobject_cast<WebPage*>(page());
+    if (webPage && !platformAttribute(page()->settings(), PlatformWebAttribute::SpatialNavigationEnabled)) {
+        webPage->setSpatialNavigationOfErrorPage(true);
+        setPlatformAttribute(page()->settings(), PlatformWebAttribute::SpatialNavigationEnabled, true);
+    }
+    page()->mainFrame()->setHtml(ErrorPage::fromTemplate(ErrorPage::timeoutValues(url)), QUrl());
+}
+
+void LauncherWindow::onUrlChanged(const QUrl& url)
+{
+    fprintf_ptr(stderr, "### >LauncherWindow::%s[%4d], url=%s\n", __FUNCTION__, __LINE__,
+                url.toString().toLocal8Bit().constData());
+    WebPage* webPage = qobject_cast<WebPage*>(page());
+    if (webPage && webPage->getSpatialNavigationOfErrorPage()
+        && url.toString().compare("about:blank", Qt::CaseInsensitive) != 0) {
+        fprintf_ptr(stderr, "###  LauncherWindow::%s[%4d], m_windowOptions.useSpatialNavi=%d\n", __FUNCTION__,
+                    __LINE__, m_windowOptions.useSpatialNavi);
+        setPlatformAttribute(page()->settings(), PlatformWebAttribute::SpatialNavigationEnabled,
+                             m_windowOptions.useSpatialNavi);
+        webPage->setSpatialNavigationOfErrorPage(false);
+    }
+    emit updateUrl(m_windowOptions.appName, url.toString());
+    applyApplicationCacheQuota();
+}
+
+void LauncherWindow::applyApplicationCacheQuota()
+{
+    if (!platformAttribute(page()->settings(), PlatformWebAttribute::OfflineWebApplicationCacheEnabled))
+        return;
+    QWebFrame* frame = page()->mainFrame();
+    const qint64 quota = applicationCacheQuotas().value(frame->url().host(), 0);
+    frame->securityOrigin().setApplicationCacheQuota(quota);
+}
+
+void LauncherWindow::printURL(const QUrl& url)
+{
+    fprintf_ptr(stderr, "### >LauncherWindow::%s[%4d], url=%s\n", __FUNCTION__, __LINE__,
+                url.toString().toLocal8Bit().constData());
+    fprintf(stdout, "Loaded: %s\n", url.toString().toLocal8Bit().constData());
+    fflush(stdout);
+}
+
+void LauncherWindow::toggleFullScreenMode(bool on)
+{
+    if (on != isFullScreen())
+        setWindowState(windowState() ^ Qt::WindowFullScreen);
+}
+
+void LauncherWindow::updateFPS(int fps)
+{
+    setWindowTitle(QString("%1 - %2 fps").arg(m_windowOptions.appName).arg(fps));
+}
+
+void LauncherWindow::loadURLfromManager(QString url)
+{
+    fprintf_ptr(stderr, "### >LauncherWindow::%s[%4d], url=%s\n", __FUNCTION__, __LINE__, url.toLocal8Bit().constData());
+    emit enteredURL(url);
+}
+
+void LauncherWindow::hintPreloadWindow()
+{
+    m_preloadHint = true;
+}
+
+void LauncherWindow::setVisible(bool visible)
+{
+    fprintf_ptr(stderr, "### >LauncherWindow::%s[%4d], visible=%d, m_bHasSoftwareKeyboard=%d\n", __FUNCTION__,
+                __LINE__, visible, m_bHasSoftwareKeyboard);
+    // The on-screen keyboard is not part of this build yet, so there is none to hide first.
+    if (visible == isVisible())
+        return;
+    OrlixWindow::setVisible(visible);
+    if (QGraphicsView* view = qobject_cast<QGraphicsView*>(m_view)) {
+        if (view->scene() && !view->scene()->focusItem())
+            view->scene()->setFocusItem(static_cast<WebViewGraphicsBased*>(view)->graphicsWebView(),
+                                        Qt::OtherFocusReason);
+    }
+    emit visibleChanged(this, visible);
+}
+
+void LauncherWindow::setPageVisible(bool enable)
+{
+    fprintf_ptr(stderr, "### >LauncherWindow::%s[%4d], enable=%d\n", __FUNCTION__, __LINE__, enable);
+    emit setViewVisible(enable);
+}
+
+void LauncherWindow::onSoftwareKeyboardChange(bool isVisible)
+{
+    fprintf_ptr(stderr, "### >LauncherWindow::%s[%4d], isVisible=%d\n", __FUNCTION__, __LINE__, isVisible);
+    m_bHasSoftwareKeyboard = isVisible;
+    if (!isVisible)
+        setFocusOutBypassed(false);
 }
 
 void LauncherWindow::emitClosePage(bool forceCloseByLauncher)
 {
+    fprintf_ptr(stderr, "### >LauncherWindow::%s[%4d], forceCloseByLauncher=%d\n", __FUNCTION__, __LINE__,
+                forceCloseByLauncher);
     emit invokeClosePage(forceCloseByLauncher); // always queued: the caller may be inside the page
 }
 
 void LauncherWindow::closePage(bool forceCloseByLauncher)
 {
-    fprintf_ptr(stderr, "### >LauncherWindow::%s[%4d], canExitKeyCloseWindow=%d, forceCloseByLauncher=%d\n",
-                __FUNCTION__, __LINE__, m_windowOptions.canExitKeyCloseWindow, forceCloseByLauncher);
-    page()->mainFrame()->setHtml("<html></html>");
+    fprintf_ptr(stderr, "### >LauncherWindow::%s[%4d], canExitKeyCloseWindow=%d, forceCloseByLauncher=%d, tId=0x%08lx\n",
+                __FUNCTION__, __LINE__, m_windowOptions.canExitKeyCloseWindow, forceCloseByLauncher,
+                static_cast<unsigned long>(reinterpret_cast<quintptr>(QThread::currentThreadId())));
+    if (!m_windowOptions.canExitKeyCloseWindow && !forceCloseByLauncher) {
+        sendExitKeyToView(); // the application decides what Exit means
+        return;
+    }
+    page()->mainFrame()->setHtml("<html></html>", QUrl());
+    multimediaHandler()->forceStopAllMediaPlayers();
     close();
     emit onClose(this);
 }
 
+void LauncherWindow::sendExitKeyToView()
+{
+    if (!m_view)
+        return;
+    QKeyEvent exitKey(QEvent::KeyPress, kExitKey, Qt::NoModifier, QString(), false, 1);
+    QApplication::sendEvent(m_view, &exitKey);
+}
+
 void LauncherWindow::closeEvent(QCloseEvent* event)
 {
-    emit windowClosed();
+    fprintf_ptr(stderr, "### >LauncherWindow::%s[%4d]\n", __FUNCTION__, __LINE__);
     event->accept();
+    emit windowClosed();
 }

@@ -2,46 +2,123 @@
 #ifndef YVK_LAUNCHERWINDOW_H
 #define YVK_LAUNCHERWINDOW_H
 
+#include "orlixwindow.h"
 #include "windowoptions.h"
 
-#include <QMainWindow>
+#include <QEvent>
+#include <QTimer>
+#include <QUrl>
 
+class OrlixExtBase;
 class QGraphicsScene;
-class QWebPage;
-class QWebView;
+class QLabel;
+class QMovie;
+class QSplitter;
+class QWebElement;
+class WebInspector;
 
-class LauncherWindow : public QMainWindow {
+// Built from the application's WindowOptions: chooses its view, configures the page and its
+// network access manager, shows a loading icon, replaces a page that loads for too long with a
+// time-out page, reports URL changes for the checkpoint, and deletes itself when closed.
+class LauncherWindow : public OrlixWindow {
     Q_OBJECT
 
 public:
-    explicit LauncherWindow(QWebPage* page = nullptr, WindowOptions* options = nullptr,
-                            QGraphicsScene* scene = nullptr, QWidget* parent = nullptr);
+    LauncherWindow(QWebPage* page = nullptr, WindowOptions* options = nullptr, QGraphicsScene* scene = nullptr,
+                   QWidget* parent = nullptr);
     ~LauncherWindow() override;
 
-    QWidget* getView() const;
-    QWebPage* page() const;
+    void setPageVisible(bool enable);
+    void loadURLfromManager(QString url);
+    void hintPreloadWindow();
+    QWidget* getView() const { return m_view; }
+    bool isGraphicsBased() const;
+    bool is2DWindowNeeded() const;
+    void init();
+    void initializeView();
+    void applyPrefs();
+    void setRedirectUrl();
+    void setFocusOutBypassed(bool bypassed);
+    bool focusOutBypassed() const;
+    OrlixExtBase* getOrlixExt() const { return m_orlixExt; }
+
     const WindowOptions& windowOptions() const { return m_windowOptions; }
     QString appName() const { return m_windowOptions.appName; }
     QStringList urls() const { return m_windowOptions.urls; }
     bool isHbbtvPage() const;
+    QLabel* loadingIconLabel() const { return m_pLoadingIconLabel; }
+    bool isLoadingTimerActive() const { return m_loadingTimer.isActive(); }
+
+    // Where the loading icon of a frame size stands in a window of a size; negative positions
+    // count from the right or bottom edge, and anything off the window falls back to 0.
+    static QPoint loadingIconPosition(const QSize& window, const QSize& frame, int x, int y);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 public slots:
+    void setVisible(bool visible) override;
+    void handleLoadingTimeout();
     void emitClosePage(bool forceCloseByLauncher);
     void closePage(bool forceCloseByLauncher);
+    void updateFPS(int fps);
+    void onSoftwareKeyboardChange(bool isVisible);
 
 signals:
+    void enteredURL(QString url);
+    void enteredFullScreenMode(bool on);
     void onClose(void* window);
+    void showSoftwareKeyboard(QWidget* caller, QWebElement element);
+    void setViewVisible(bool visible);
+    void invokeCmdToPage(QString cmd);
+    void whispering(QString message);
     void invokeClosePage(bool forceCloseByLauncher);
+    void visibleChanged(QWidget* window, bool visible);
     void windowClosed();
+    void updateUrl(QString appName, QString url);
+    void removeUrlCheckpoint();
+
+protected slots:
+    void loadStarted();
+    void loadFinished();
+    void clearLoadingIcon();
+    void onUrlChanged(const QUrl& url);
+    void printURL(const QUrl& url);
+    void toggleFullScreenMode(bool on);
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QWebView* m_view;
+    void applySpecialCases();
+    void applyTransparentBackground();
+    void applyFullScreenUiMode();
+    void applyPageAttributes();
+    void applyPageSettings();
+    void createLoadingIcon();
+    void resolveRedirect();
+    void installNetworkAccessManager();
+    void applyProxy();
+    void createView();
+    void createExtensionObject();
+    void connectLoading();
+    void placeLoadingIcon();
+    void applyApplicationCacheQuota();
+    void sendExitKeyToView();
+
+    QWidget* m_view;
+    WebInspector* m_inspectorWidget;
     WindowOptions m_windowOptions;
+    QString m_pendingAddress;
+    bool m_bHasSoftwareKeyboard;
+    QMovie* m_loadingMovie;
+    QTimer m_loadingTimer;
+    QLabel* m_pLoadingIconLabel;
+    bool m_preloadHint;
+    void (*m_addUrlToRedirect)(const QString&, const QString&);
+    QSplitter* m_splitter;
+    OrlixExtBase* m_orlixExt;
 };
 
 #endif

@@ -1,6 +1,6 @@
 // The DirectFB display layer configured at start-up from the resolution variables.
 #include "fakedirectfb.h"
-#include "startup.h"
+#include "displaylayer.h"
 
 #include <QtTest>
 
@@ -42,7 +42,7 @@ private slots:
             qputenv("DFB_LAYER", layer);
 
         FakeDirectFB fake;
-        configureDisplayLayer(fake.directFB());
+        configureDisplayLayer(fake.directFB(), "WEB_RESOLUTION_WIDTH", "WEB_RESOLUTION_HEIGHT");
         const std::vector<std::string>& calls = fake.calls();
         QVERIFY(std::find(calls.begin(), calls.end(), layerCall.toStdString()) != calls.end());
         QVERIFY(std::find(calls.begin(), calls.end(), "SetCooperativeLevel " + std::to_string(DLSCL_ADMINISTRATIVE))
@@ -60,9 +60,9 @@ private slots:
     {
         qputenv("WEB_RESOLUTION_WIDTH", "1280");
         FakeDirectFB fake;
-        configureDisplayLayer(fake.directFB());
+        configureDisplayLayer(fake.directFB(), "WEB_RESOLUTION_WIDTH", "WEB_RESOLUTION_HEIGHT");
         QVERIFY(fake.calls().empty());
-        configureDisplayLayer(nullptr);
+        configureDisplayLayer(nullptr, "WEB_RESOLUTION_WIDTH", "WEB_RESOLUTION_HEIGHT");
     }
 };
 

@@ -1,0 +1,139 @@
+// The crash checkpoint file: what is written, what is believed when read back.
+#include "checkpointfile.h"
+#include "orlixwebmanager.h"
+#include "testenvironment.h"
+
+#include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+class tst_Checkpoint : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_env.reset(new TestEnvironment("[SETTINGS]\n"));
+        QDir().mkpath(m_env->deviceRoot() + "/dev/shm");
+    }
+
+    void writesOneOwnerOnlyLine()
+    {
+        const CheckpointFile checkpoint;
+        QCOMPARE(checkpoint.path(), m_env->deviceRoot() + "/dev/shm/YVKLauncher.checkpoint");
+        QVERIFY(checkpoint.write("YOUTUBE", "http://tube.example/tv"));
+        QVERIFY(checkpoint.write("NEWS", "http://news.example/"));
+        QCOMPARE(contents(), QByteArray("NEWS^http://news.example/"));
+        struct stat st;
+        QCOMPARE(stat(QFile::encodeName(checkpoint.path()).constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 0777), 0600);
+    }
+
+    void readBack_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QStringList>("fields");
+        QTest::newRow("one line") << QByteArray("A^http://u/") << QStringList{"A", "http://u/"};
+        QTest::newRow("last of two lines") << QByteArray("A^http://u/\nB^http://v/") << QStringList{"B", "http://v/"};
+        QTest::newRow("empty url") << QByteArray("A^") << QStringList{"A"};
+        QTest::newRow("stops at a zero byte") << QByteArray("A^http://u/\0junk", 16) << QStringList{"A", "http://u/"};
+        QTest::newRow("empty file") << QByteArray() << QStringList{};
+    }
+
+    void readBack()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, fields);
+        writeRaw(content);
+        QStringList read;
+        QVERIFY(CheckpointFile().read(&read));
+        QCOMPARE(read, fields);
+    }
+
+    void aCaretInTheUrlSurvives()
+    {
+        const CheckpointFile checkpoint;
+        QVERIFY(checkpoint.write("A", "http://u/search?q=a^b"));
+        QStringList fields;
+        QVERIFY(checkpoint.read(&fields));
+        QCOMPARE(fields.size(), 2);
+        QCOMPARE(QUrl(fields[1]), QUrl("http://u/search?q=a%5Eb"));
+    }
+
+    void aPlantedLinkIsNeverFollowed()
+    {
+        QTemporaryDir elsewhere;
+        const QString victim = elsewhere.path() + "/victim";
+        QFile file(victim);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("precious");
+        file.close();
+        const CheckpointFile checkpoint;
+        QVERIFY(QFile::link(victim, checkpoint.path()));
+        QVERIFY(!checkpoint.write("A", "http://u/"));
+        QStringList fields;
+        QVERIFY(!checkpoint.read(&fields));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("precious"));
+    }
+
+    void anotherUsersFileIsIgnored()
+    {
+        if (geteuid() != 0)
+            QSKIP("needs root to give the file to another user");
+        writeRaw("EVIL^http://evil.example/");
+        const CheckpointFile checkpoint;
+        QCOMPARE(chown(QFile::encodeName(checkpoint.path()).constData(), 65534, 65534), 0);
+        QStringList fields;
+        QVERIFY(!checkpoint.read(&fields));
+        QVERIFY(!checkpoint.write("A", "http://u/"));
+        QCOMPARE(contents(), QByteArray("EVIL^http://evil.example/"));
+    }
+
+    void managerKeepsBlankPagesOut()
+    {
+        orlixWebManager* manager = orlixWebManager::getInstance(&m_base);
+        manager->updateUrlCheckpoint("A", "http://u/");
+        for (const char* blank : {"about:blank", "ABOUT:BLANK", ""})
+            manager->updateUrlCheckpoint("A", blank);
+        QCOMPARE(contents(), QByteArray("A^http://u/"));
+        manager->removeUrlCheckpoint();
+        QVERIFY(!QFile::exists(CheckpointFile().path()));
+        manager->removeUrlCheckpoint(); // absent: only logged
+    }
+
+    void recoveryNeedsNameAndUrl()
+    {
+        orlixWebManager* manager = orlixWebManager::getInstance(&m_base);
+        QSignalSpy recover(manager, &orlixWebManager::recoverFromLastCheckpoint);
+        QVERIFY(!manager->recoverLauncherWindow()); // no file
+        writeRaw("A^");
+        QVERIFY(!manager->recoverLauncherWindow());
+        QCOMPARE(recover.count(), 0);
+        writeRaw("A^http://u/\nB^http://v/");
+        QVERIFY(manager->recoverLauncherWindow());
+        QCOMPARE(recover.count(), 1);
+        QCOMPARE(recover.at(0), QVariantList({"B", "http://v/"}));
+    }
+
+private:
+    void writeRaw(const QByteArray& content)
+    {
+        QFile file(CheckpointFile().path());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content);
+    }
+
+    QByteArray contents() const
+    {
+        QFile file(CheckpointFile().path());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<absent>");
+    }
+
+    QScopedPointer<TestEnvironment> m_env;
+    WindowOptions m_base;
+};
+
+QTEST_MAIN(tst_Checkpoint)
+#include "tst_checkpoint.moc"
