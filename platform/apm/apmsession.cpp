@@ -31,23 +31,39 @@ int ApmSession::join(const APM_APP_CTRL_HANDLER_s* handler)
         if (!loop->start())
             return -1;
         m_loop = std::move(loop);
+        startControlServer();
     }
     m_handler = *handler;
     return 0;
 }
 
+void ApmSession::startControlServer()
+{
+    auto server = std::make_shared<ApmControlServer>();
+    if (!server->listen())
+        return;
+    // The loop keeps the server alive for as long as it may still call it.
+    m_loop->watch(server->fd(), [server]() { server->serveOne(); });
+    m_controlServer = server;
+}
+
 void ApmSession::leave()
 {
     std::unique_ptr<ApmCallbackLoop> loop;
+    std::shared_ptr<ApmControlServer> controlServer;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         loop = std::move(m_loop);
+        controlServer = std::move(m_controlServer);
         m_handler = APM_APP_CTRL_HANDLER_s{};
         m_focusHeld = false;
     }
     // Stopped outside the lock: a callback still running may call back into the library.
     if (loop)
         loop->stop();
+    // Only once the loop no longer serves it: nobody can deliver to a process that has left.
+    if (controlServer)
+        controlServer->close();
 }
 
 void ApmSession::deliver(Delivery delivery)

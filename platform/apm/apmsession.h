@@ -1,10 +1,12 @@
 // The process's link to the application manager: the joined callback table, the thread the
-// callbacks run on, and who holds the platform focus.
+// callbacks run on, the event socket served on that thread while joined, and who holds the
+// platform focus.
 #ifndef YVK_APMSESSION_H
 #define YVK_APMSESSION_H
 
 #include "apm.h"
 #include "apmcallbackloop.h"
+#include "apmcontrolserver.h"
 
 #include <functional>
 #include <memory>
@@ -32,10 +34,13 @@ public:
 private:
     ApmSession() = default;
     static bool joinRefusedByEnvironment();
+    // Serves the event socket on the loop's thread; a join succeeds even when it cannot.
+    void startControlServer();
 
     mutable std::mutex m_mutex;
     APM_APP_CTRL_HANDLER_s m_handler{};
     std::unique_ptr<ApmCallbackLoop> m_loop;
+    std::shared_ptr<ApmControlServer> m_controlServer;
     bool m_focusHeld = false;
 };
 

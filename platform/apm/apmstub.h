@@ -1,7 +1,11 @@
 /* The application manager's side of the link, for tests and tools on this machine.
  *
  * Deliveries are queued and handed to the joined process's callbacks on the library's own
- * thread, in the order they were made; without a joined process they are dropped. */
+ * thread, in the order they were made; without a joined process they are dropped.
+ *
+ * Another process of the same user (yvkctl) reaches the same calls through the event socket
+ * "<runtime dir>/apm.sock", which exists from APM_Join to APM_Leave and is served on the
+ * library's thread; its requests are listed in apmcontrolprotocol.h. */
 #ifndef YVK_APMSTUB_H
 #define YVK_APMSTUB_H
 
