@@ -1,10 +1,10 @@
 #include "networkaccessmanagerfactoryimpl.h"
 
-#include "networkaccessmanager.h"
+#include "orlixnetwork.h"
 
 QNetworkAccessManager* NetworkAccessManagerFactoryImpl::createNetworkAccessManager(QObject* parent) const
 {
-    return new NetworkAccessManager(parent);
+    return new orlixNetwork(parent);
 }
 
 NetworkAccessManagerFactoryImpl* getNetworkAccessManagerFactory()

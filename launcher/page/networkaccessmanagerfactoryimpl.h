@@ -6,6 +6,7 @@
 
 class NetworkAccessManagerFactoryImpl : public NetworkAccessManagerFactory {
 public:
+    // A new orlixNetwork, owned by parent.
     QNetworkAccessManager* createNetworkAccessManager(QObject* parent) const override;
 };
 
