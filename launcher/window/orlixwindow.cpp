@@ -169,7 +169,9 @@ void OrlixWindow::changeLocation()
         return;
     const QUrl current = m_page->mainFrame()->url();
     if (current.isValid() && current.toString() == m_addressEdit->text()) {
-        m_page->triggerAction(QWebPage::Reload);
+        // The Reload action reloads by itself; a second reload would fetch the page twice.
+        if (sender() != m_page->action(QWebPage::Reload))
+            m_page->triggerAction(QWebPage::Reload);
         return;
     }
     load(m_addressEdit->text());
@@ -195,8 +197,11 @@ void OrlixWindow::onTitleChanged(const QString& title)
 
 void OrlixWindow::addCompleterEntry(const QUrl& url)
 {
-    // "http://host/path/" is offered as "host/path".
-    const QString address = url.toString(QUrl::RemoveScheme | QUrl::RemoveUserInfo | QUrl::StripTrailingSlash).mid(2);
+    // "http://host/path/" is offered as "host/path", and "http://host/" as "host".
+    QUrl bare(url);
+    if (bare.path() == QLatin1String("/"))
+        bare.setPath(QString()); // a lone slash survives StripTrailingSlash
+    const QString address = bare.toString(QUrl::RemoveScheme | QUrl::RemoveUserInfo | QUrl::StripTrailingSlash).mid(2);
     if (address.isEmpty() || m_visitedAddresses.contains(address))
         return;
     m_visitedAddresses.append(address);
