@@ -13,9 +13,10 @@
 namespace {
 using Clock = std::chrono::steady_clock;
 
+// Rounded up: poll() must not come back while the deadline is still ahead.
 int millisecondsUntil(Clock::time_point deadline)
 {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
     return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 } // namespace
@@ -97,7 +98,9 @@ bool IpcChannel::waitUntilReady(short events, Deadline deadline) const
         const int ready = poll(&entry, 1, millisecondsUntil(deadline));
         if (ready > 0)
             return true;
-        if (ready == 0 || errno != EINTR)
+        if (ready < 0 && errno != EINTR)
+            return false;
+        if (ready == 0 && Clock::now() >= deadline)
             return false;
     }
 }
