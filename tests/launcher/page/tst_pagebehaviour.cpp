@@ -5,6 +5,7 @@
 #include "pageprobe.h"
 #include "testenvironment.h"
 
+#include <QAction>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFocusEvent>
@@ -354,6 +355,23 @@ private slots:
             QCOMPARE(probe->windowRequests.first(), QWebPage::WebBrowserWindow);
         QCOMPARE(pageLoadStarted.count(), 0);
         QCOMPARE(page->mainFrame()->url(), server.url("/start"));
+    }
+
+    // A menu entry names its URL in its data; the slot's own argument is then ignored.
+    void actionOpensItsUrlInTheDefaultBrowser_data() { addPageKinds(); }
+    void actionOpensItsUrlInTheDefaultBrowser()
+    {
+        QFETCH(bool, hbbtv);
+        std::unique_ptr<ProbeRecord> probe(makeProbe(hbbtv));
+        UrlRecorder browser;
+        QDesktopServices::setUrlHandler("http", &browser, "openUrl");
+        QAction action;
+        action.setData(QUrl("http://menu.test/entry"));
+        QVERIFY(connect(&action, SIGNAL(triggered()), probe->asPage(), SLOT(openUrlInDefaultBrowser())));
+        action.trigger();
+        QMetaObject::invokeMethod(probe->asPage(), "openUrlInDefaultBrowser", Q_ARG(QUrl, QUrl("http://direct.test/")));
+        QDesktopServices::unsetUrlHandler("http");
+        QCOMPARE(browser.opened, (QList<QUrl> {QUrl("http://menu.test/entry"), QUrl("http://direct.test/")}));
     }
 
 private:

@@ -8,6 +8,7 @@
 
 #include <QAbstractItemModel>
 #include <QCompleter>
+#include <QFileDialog>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QToolBar>
@@ -201,6 +202,46 @@ private slots:
         QCOMPARE(window.windowTitle(), QString("Shop - Portal"));
         QVERIFY(setHtmlAndWait(window.page(), "<html><body>untitled</body></html>"));
         QCOMPARE(window.windowTitle(), QString("Portal"));
+    }
+
+    void openFile_data()
+    {
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("accepted") << true;
+        QTest::newRow("cancelled") << false;
+    }
+
+    void openFile()
+    {
+        QFETCH(bool, accept);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("local.html");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<html><body>local</body></html>");
+        file.close();
+
+        OrlixWindow window(nullptr, nullptr, true, false, false);
+        QString title;
+        QStringList filters;
+        QTimer::singleShot(0, [&] {
+            QDialog* dialog = window.findChild<QFileDialog*>();
+            if (!dialog || !dialog->isModal())
+                return;
+            title = dialog->windowTitle();
+            filters = static_cast<QFileDialog*>(dialog)->nameFilters();
+            static_cast<QFileDialog*>(dialog)->selectFile(path);
+            accept ? dialog->accept() : dialog->reject();
+        });
+        QMetaObject::invokeMethod(&window, "openFile");
+
+        QCOMPARE(title, QString("Open"));
+        QCOMPARE(filters, (QStringList {"HTML Files (*.htm *.html)", "Text Files (*.txt)",
+                                        "Image Files (*.gif *.jpg *.png)", "All Files (*)"}));
+        if (accept)
+            QTRY_COMPARE(window.page()->mainFrame()->url(), QUrl::fromLocalFile(path));
+        else
+            QCOMPARE(window.page()->mainFrame()->url(), QUrl());
     }
 
     void pageClosingClosesTheWindow()
