@@ -18,6 +18,7 @@
 
 QList<LauncherWindow*> orlixWebManager::m_qlUiList;
 std::atomic<bool> orlixWebManager::m_initialized{false};
+std::atomic<bool> orlixWebManager::s_closingDown{false};
 orlixWebManager* orlixWebManager::s_instance = nullptr;
 
 static const char kMemoryMonitor[] = "YVKLauncherMemoryMonitor";
@@ -112,11 +113,8 @@ int orlixWebManager::getResolutionHeight()
 
 LauncherWindow* orlixWebManager::getCurrentLauncherWindow()
 {
-    if (QCoreApplication::closingDown()) {
-        fprintf_ptr(stderr, " orlixWebManager::%s[%4d], QCoreApplication is closing down, skip this command!\n",
-                    __FUNCTION__, __LINE__);
+    if (refusedWhileClosingDown(__FUNCTION__, __LINE__))
         return nullptr;
-    }
     QWidget* active = QApplication::activeWindow();
     if (!active)
         return nullptr;
@@ -245,6 +243,7 @@ void orlixWebManager::onAboutToClose()
 {
     fprintf_ptr(stderr, "### >orlixWebManager::%s[%4d], QCoreApplication::closingDown()=%d\n", __FUNCTION__,
                 __LINE__, QCoreApplication::closingDown());
+    s_closingDown = true; // the service's callbacks are refused from here on
 }
 
 bool orlixWebManager::eventFilter(QObject*, QEvent*)

@@ -13,6 +13,7 @@
 #include <QWebElement>
 
 #include <atomic>
+#include <functional>
 
 class LauncherWindow;
 class MemoryManager;
@@ -32,6 +33,8 @@ public:
     static LauncherWindow* getCurrentLauncherWindow();
 
     bool applyChangeResolution();
+    // Normally fixed by APPLY_CHANGE_RESOLUTION at construction.
+    void setApplyChangeResolution(bool apply) { m_applyChangeResolution = apply; }
     void setResolution(int width, int height);
     int getResolutionWidth();
     int getResolutionHeight();
@@ -60,6 +63,21 @@ public:
     WindowOptions* defaultOptions() const { return m_defaultOptions; }
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // The web-app-manager service's callbacks; they run on the service's own thread.
+    static int receiveKeyEvent(unsigned type, unsigned DFBKeySymbol, unsigned modifiers, int LayerIndex);
+    static int receiveKeyEvent(unsigned type, unsigned DFBKeySymbol, unsigned modifiers, unsigned flags,
+                               int DFBKeyCode, unsigned DFBDeviceId, int LayerIndex);
+    static int receiveMouseEvent(unsigned, unsigned, unsigned, unsigned, unsigned, unsigned, int);
+    static void loadPage(const char* uri, int index);
+    static void unloadPage(int index);
+    static void setPageVisible(int visibility, int index);
+    static void receiveCommand(int cmd, const char* args);
+    static void receiveQuery(int query, unsigned size, char* answer);
+    static void handleKeyCodeEvent(unsigned type, unsigned DFBKeySymbol, unsigned modifiers, unsigned flags,
+                                   int DFBKeyCode, unsigned DFBDeviceId, int LayerIndex);
+    static void handleMouseEvent(unsigned, unsigned, unsigned, unsigned, unsigned, unsigned, int);
+    void setDisplayPath(int path);
 
 signals:
     void launchApp(QString appName, QString url);
@@ -101,6 +119,16 @@ private:
     bool initWebApp(WindowOptions* options);
     void connectWindow(LauncherWindow* window);
     void initWebAppMgrService();
+    static bool refusedWhileClosingDown(const char* function, int line);
+    static void runInMainThread(std::function<void()> work);
+    void closeApp(const QString& name);
+    void resizeCurrentApp(const QStringList& fields);
+    void moveCurrentApp(const QStringList& fields);
+    void hideCurrentApp();
+    void changeUiResolution(const QStringList& fields);
+    void loadPageInMainThread(const QString& uri, int index);
+    void setPageVisibleInMainThread(bool visible, int index);
+    void closeAllAndWait();
     void buildPreload();
     void releaseFocusOrReturnToPortal();
 
@@ -123,6 +151,7 @@ private:
 
     static QList<LauncherWindow*> m_qlUiList;
     static std::atomic<bool> m_initialized;
+    static std::atomic<bool> s_closingDown;
     static orlixWebManager* s_instance;
 };
 
