@@ -47,28 +47,31 @@ private slots:
             QCOMPARE(edit.palette().brush(QPalette::Base).color(), QApplication::palette().color(QPalette::Base));
     }
 
-    void fullBarClearsAfterItIsShown()
+    // A full bar clears itself shortly after it is shown, unless a new value came in between.
+    void fullBarClears_data()
     {
-        LocationEdit edit;
-        edit.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&edit));
-        edit.setProgress(100);
-        QTRY_COMPARE(stopsOf(edit).size(), 2);
-        QTRY_VERIFY(stopsOf(edit).isEmpty());
-        QCOMPARE(edit.palette().brush(QPalette::Base).color(), QApplication::palette().color(QPalette::Base));
+        QTest::addColumn<int>("nextProgress"); // -1: none
+        QTest::newRow("left alone") << -1;
+        QTest::newRow("new load at 30") << 30;
     }
 
-    void newProgressKeepsTheBar()
+    void fullBarClears()
     {
+        QFETCH(int, nextProgress);
         LocationEdit edit;
         edit.show();
         QVERIFY(QTest::qWaitForWindowExposed(&edit));
         edit.setProgress(100);
         QTRY_COMPARE(stopsOf(edit).size(), 2);
-        edit.setProgress(30);
+        if (nextProgress < 0) {
+            QTRY_VERIFY(stopsOf(edit).isEmpty());
+            QCOMPARE(edit.palette().brush(QPalette::Base).color(), QApplication::palette().color(QPalette::Base));
+            return;
+        }
+        edit.setProgress(nextProgress);
         QTest::qWait(500);
         QCOMPARE(stopsOf(edit).size(), 3);
-        QVERIFY(qFuzzyCompare(stopsOf(edit)[1].first, 0.3));
+        QVERIFY(qFuzzyCompare(stopsOf(edit)[1].first, nextProgress / 100.0));
     }
 
     void pageIcon()
