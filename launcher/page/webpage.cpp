@@ -1,8 +1,14 @@
 #include "webpage.h"
 
+#include "errorpage.h"
+#include "tracesink.h"
+
 #include <QEvent>
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QWebSettings>
+#include <QtDebug>
 
 WebPage::WebPage(QObject* parent)
     : QWebPage(parent)
@@ -27,6 +33,8 @@ bool WebPage::getErrorPageEnable() const
 void WebPage::setSpatialNavigationOfErrorPage(bool enabled)
 {
     m_spatialNavigationOfErrorPage = enabled;
+    if (!enabled)
+        m_errorPageUrl.clear();
 }
 
 bool WebPage::getSpatialNavigationOfErrorPage() const
@@ -92,15 +100,52 @@ bool WebPage::event(QEvent* event)
     return swallowsFocusOut(event) || QWebPage::event(event);
 }
 
-// The launcher's error page for failed loads hooks in here.
 bool WebPage::extension(Extension extension, const ExtensionOption* option, ExtensionReturn* output)
 {
-    return QWebPage::extension(extension, option, output);
+    if (extension != ErrorPageExtension || !option || !output)
+        return false;
+    const auto* info = static_cast<const ErrorPageExtensionOption*>(option);
+    auto* errorPage = static_cast<ErrorPageExtensionReturn*>(output);
+    if (!m_errorPageEnabled) {
+        qDebug("%s[%d ,%d]@%s", info->errorString.toUtf8().constData(), int(info->domain), info->error,
+               info->url.toString().toUtf8().constData());
+        errorPage->content.clear(); // the engine shows an empty page
+        return true;
+    }
+    fprintf_ptr(stderr, "###  WebPage::%s[%4d], info->domain=%d, info->error=%d\n", __FUNCTION__, __LINE__,
+                int(info->domain), info->error);
+    QUrl failedUrl = info->url;
+    QString description = ErrorPage::description(int(info->domain), info->error, failedUrl, m_sslErrorCode);
+    handleErrorPageLang(errorPage, failedUrl, description);
+    return true;
 }
 
 bool WebPage::supportsExtension(Extension extension) const
 {
-    return QWebPage::supportsExtension(extension);
+    return extension == ErrorPageExtension;
+}
+
+void WebPage::handleErrorPageLang(ErrorPageExtensionReturn* output, QUrl& url, QString& errorText)
+{
+    // The set's language is the three-letter code the application manager hands out as "lang".
+    QFile installed(ErrorPage::languageFile(qEnvironmentVariable("lang")));
+    if (installed.exists()) {
+        if (installed.open(QIODevice::ReadOnly)) {
+            output->content = installed.readAll();
+            output->baseUrl = ErrorPage::installedPageBaseUrl();
+        }
+        return;
+    }
+    const bool spatialNavigation = settings()->testAttribute(QWebSettings::SpatialNavigationEnabled);
+    fprintf_ptr(stderr, "###  WebPage::%s[%4d], SpatialNavigationEnabled=%d\n", __FUNCTION__, __LINE__,
+                spatialNavigation);
+    if (!spatialNavigation) {
+        // The remote's arrow keys must reach the Reload button.
+        setSpatialNavigationOfErrorPage(true);
+        settings()->setAttribute(QWebSettings::SpatialNavigationEnabled, true);
+        m_errorPageUrl = url;
+    }
+    output->content = ErrorPage::fromTemplate(ErrorPage::failedLoadValues(url, errorText)).toUtf8();
 }
 
 QObject* WebPage::createPlugin(const QString& classId, const QUrl&, const QStringList&, const QStringList&)

@@ -23,6 +23,13 @@ public:
     // Code of the first SSL error of the last reply that reported any; 0 when none did.
     int sslErrorCode() const;
 
+    // Fills the error page for a failed URL: the installed page of the set's language, else the
+    // built-in template with errorText at its foot.
+    void handleErrorPageLang(ErrorPageExtensionReturn* output, QUrl& url, QString& errorText);
+    // The failed URL the built error page stands for: the engine reports it as the frame's new URL
+    // once the page shows, which is not a move to another page.
+    QUrl errorPageUrl() const { return m_errorPageUrl; }
+
     QString userAgentForUrl(const QUrl& url) const override;
     void connectNetworkAccessManager(QNetworkAccessManager* manager) override;
 
@@ -50,6 +57,7 @@ protected:
 private:
     bool m_errorPageEnabled;
     int m_sslErrorCode;
+    QUrl m_errorPageUrl;
     bool m_spatialNavigationOfErrorPage;
 };
 

@@ -506,7 +506,10 @@ void LauncherWindow::loadFinished()
 
 void LauncherWindow::handleLoadingTimeout()
 {
-    const QUrl url = page()->mainFrame()->url();
+    // A first load that never answered has left the frame without a URL of its own: the page
+    // names the one that was asked for, so that Reload can try it again.
+    QWebFrame* frame = page()->mainFrame();
+    const QUrl url = frame->url().isEmpty() ? frame->requestedUrl() : frame->url();
     qDebug() << "Loading:" << url << "timeout";
     m_loadingTimer.stop();
     page()->triggerAction(QWebPage::Stop);
@@ -524,7 +527,7 @@ void LauncherWindow::onUrlChanged(const QUrl& url)
     fprintf_ptr(stderr, "### >LauncherWindow::%s[%4d], url=%s\n", __FUNCTION__, __LINE__,
                 url.toString().toLocal8Bit().constData());
     WebPage* webPage = qobject_cast<WebPage*>(page());
-    if (webPage && webPage->getSpatialNavigationOfErrorPage()
+    if (webPage && webPage->getSpatialNavigationOfErrorPage() && url != webPage->errorPageUrl()
         && url.toString().compare("about:blank", Qt::CaseInsensitive) != 0) {
         fprintf_ptr(stderr, "###  LauncherWindow::%s[%4d], m_windowOptions.useSpatialNavi=%d\n", __FUNCTION__,
                     __LINE__, m_windowOptions.useSpatialNavi);

@@ -69,7 +69,10 @@ void LocalHttpServer::readRequest(QTcpSocket* socket)
     const HttpRequest request = parseHead(buffered.left(end));
     m_requests.append(request);
     socket->setProperty("answered", true);
-    socket->write(m_responder(request));
-    socket->disconnectFromHost();
+    const QByteArray response = m_responder(request);
+    if (!response.isNull()) {
+        socket->write(response);
+        socket->disconnectFromHost();
+    }
     emit requestReceived();
 }

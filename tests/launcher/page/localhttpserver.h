@@ -24,6 +24,7 @@ class LocalHttpServer : public QObject {
     Q_OBJECT
 
 public:
+    // A null answer leaves the request unanswered and the connection open (a server that hangs).
     using Responder = std::function<QByteArray(const HttpRequest&)>;
 
     // Answers every request with a small HTML page until told otherwise.

@@ -1,0 +1,128 @@
+// Launching applications into windows: the rules for duplicates, special applications, the
+// resolution and the checkpoint a launch leaves.
+#include "checkpointfile.h"
+#include "launcherwindow.h"
+#include "localhttpserver.h"
+#include "orlixwebmanager.h"
+#include "testenvironment.h"
+
+#include <QWebPage>
+#include <QtTest>
+
+static const char kSettings[] = R"([SETTINGS]
+
+[WEBGLAPP]
+USE_WEBGL=1
+
+[FLINGO]
+TRANSPARENT_BACKGROUND=1
+)";
+
+class tst_Launching : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        m_env.reset(new TestEnvironment(kSettings));
+        QDir().mkpath(m_env->deviceRoot() + "/dev/shm");
+        m_manager = orlixWebManager::getInstance(&m_base);
+        qInstallMessageHandler(collectMessages);
+    }
+
+    void cleanup()
+    {
+        m_manager->onForceExitAllApps();
+        QTRY_VERIFY(orlixWebManager::windowList().isEmpty());
+        m_manager->setResolution(0, 0);
+        s_messages.clear();
+    }
+
+    void sameApplicationAndUrlOpensOnce()
+    {
+        m_manager->doStartApp("NEWS", m_server.url("/u").toString());
+        m_manager->doStartApp("NEWS", m_server.url("/u").toString());
+        QCOMPARE(orlixWebManager::windowList().size(), 1);
+        QVERIFY(s_messages.filter("skip as it's already running: NEWS^" + m_server.url("/u").toString()).size() == 1);
+        m_manager->doStartApp("NEWS", m_server.url("/v").toString());
+        QCOMPARE(orlixWebManager::windowList().size(), 2);
+        QCOMPARE(m_manager->webAppCount(), 2);
+        LauncherWindow* window = orlixWebManager::windowList().first();
+        QCOMPARE(window->objectName(), QString("WebApp"));
+        QCOMPARE(window->appName(), QString("NEWS"));
+        QVERIFY(window->isFullScreen());
+        const QStringList calls = m_env->apmCalls();
+        QVERIFY(calls.filter("APM_RequestFocus").size() >= 3);
+        QVERIFY(calls.filter("APM_RequestResource").size() >= 3);
+    }
+
+    void flingoTakesItsRectangle()
+    {
+        m_manager->doStartApp("FLINGO", m_server.url("/f").toString());
+        QCOMPARE(orlixWebManager::windowList().size(), 1);
+        LauncherWindow* window = orlixWebManager::windowList().first();
+        QVERIFY(!window->isFullScreen());
+        QCOMPARE(window->geometry(), QRect(0, 0, 1280, 720));
+        QVERIFY(window->windowFlags() & Qt::FramelessWindowHint);
+    }
+
+    void launchedWindowsNeverGetWebGL()
+    {
+        m_manager->doStartApp("WEBGLAPP", m_server.url("/g").toString());
+        LauncherWindow* window = orlixWebManager::windowList().first();
+        QVERIFY(!window->windowOptions().useWebGL);
+        QCOMPARE(window->windowOptions().useUiMode, 2);
+    }
+
+    void aSetResolutionApplies()
+    {
+        m_manager->setResolution(960, 540);
+        m_manager->doStartApp("NEWS", m_server.url("/r").toString());
+        QCOMPARE(orlixWebManager::windowList().first()->size(), QSize(960, 540));
+    }
+
+    void launchWritesAndNavigationRewritesTheCheckpoint()
+    {
+        m_manager->doStartApp("NEWS", m_server.url("/first").toString());
+        QCOMPARE(checkpoint(), "NEWS^" + m_server.url("/first").toString());
+        LauncherWindow* window = orlixWebManager::windowList().first();
+        QSignalSpy loaded(window->page(), &QWebPage::loadFinished);
+        QVERIFY(loaded.wait(20000));
+        window->load(m_server.url("/second"));
+        QVERIFY(loaded.wait(20000));
+        QCOMPARE(checkpoint(), "NEWS^" + m_server.url("/second").toString());
+        const int before = loaded.count();
+        window->load(QUrl("about:blank")); // may finish before load() returns
+        QTRY_VERIFY_WITH_TIMEOUT(loaded.count() > before, 20000);
+        QCOMPARE(checkpoint(), "NEWS^" + m_server.url("/second").toString());
+    }
+
+    void emptyNameOpensNothing()
+    {
+        m_manager->doStartApp("", "http://x/");
+        QVERIFY(orlixWebManager::windowList().isEmpty());
+    }
+
+private:
+    static void collectMessages(QtMsgType, const QMessageLogContext&, const QString& message)
+    {
+        s_messages << message;
+    }
+
+    static QString checkpoint()
+    {
+        QFile file(CheckpointFile().path());
+        return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
+    }
+
+    static QStringList s_messages;
+    QScopedPointer<TestEnvironment> m_env;
+    LocalHttpServer m_server;
+    WindowOptions m_base;
+    orlixWebManager* m_manager = nullptr;
+};
+
+QStringList tst_Launching::s_messages;
+
+QTEST_MAIN(tst_Launching)
+#include "tst_launching.moc"
