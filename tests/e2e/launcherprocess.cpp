@@ -45,6 +45,13 @@ bool LauncherProcess::waitForOutput(const QString& text, int timeoutMs)
     return true;
 }
 
+bool LauncherProcess::waitForExit(int timeoutMs)
+{
+    const bool finished = m_process.state() == QProcess::NotRunning || m_process.waitForFinished(timeoutMs);
+    output();
+    return finished && m_process.exitStatus() == QProcess::NormalExit;
+}
+
 void LauncherProcess::stop()
 {
     if (m_process.state() == QProcess::NotRunning)

@@ -18,6 +18,8 @@ public:
     bool runToEnd(const QStringList& args, int timeoutMs = 60000);
     // Waits until the combined output holds text; false on time-out.
     bool waitForOutput(const QString& text, int timeoutMs = 60000);
+    // Waits for the process to end by itself; false on time-out.
+    bool waitForExit(int timeoutMs);
     void stop();
 
     int exitCode() const { return m_process.exitCode(); }

@@ -1,0 +1,200 @@
+// The real program driven as the middleware drives it: yvkctl against its sockets, the
+// checkpoint it writes, and its refusal of what it must not serve.
+#include "launcherprocess.h"
+#include "testenvironment.h"
+
+#include <QtTest>
+
+#include <sys/fsuid.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+struct CtlResult {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+// A raw client of the service socket, for what yvkctl would never send.
+QByteArray rawExchange(const QString& socketPath, const QByteArray& bytes)
+{
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    qstrncpy(address.sun_path, QFile::encodeName(socketPath).constData(), sizeof(address.sun_path));
+    QByteArray reply;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0) {
+        ssize_t ignored = ::write(fd, bytes.constData(), size_t(bytes.size()));
+        (void)ignored;
+        shutdown(fd, SHUT_WR);
+        char buffer[512];
+        ssize_t n;
+        while ((n = ::read(fd, buffer, sizeof(buffer))) > 0)
+            reply.append(buffer, int(n));
+    }
+    close(fd);
+    return reply;
+}
+
+// The status word of a reply frame: 1 malformed, 2 too large, 3 refused.
+int replyStatus(const QByteArray& reply)
+{
+    if (reply.size() < 8)
+        return -1;
+    return (uchar(reply[4]) << 24) | (uchar(reply[5]) << 16) | (uchar(reply[6]) << 8) | uchar(reply[7]);
+}
+
+} // namespace
+
+class tst_LauncherService : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_env.reset(new TestEnvironment(QString(R"([SETTINGS]
+
+[NEWS]
+URL=about:blank#news
+EXIT_KEY_CLOSE_WINDOW=1
+
+[CLOCK]
+URL=about:blank#clock
+)")));
+        QDir().mkpath(m_env->deviceRoot() + "/dev/shm");
+        m_launcher.reset(new LauncherProcess());
+        QProcessEnvironment& environment = m_launcher->environment();
+        environment.remove("ENABLE_DBG_OUT");
+        environment.remove("APPLY_CHANGE_RESOLUTION");
+        environment.insert("YVK_DEVICE_ROOT", m_env->deviceRoot());
+        environment.insert("YVK_RUNTIME_DIR", m_env->runtimeDir());
+        environment.insert("YVK_SETTING", m_env->settingsPath());
+    }
+
+    void cleanup()
+    {
+        m_launcher.reset();
+        m_env.reset();
+    }
+
+    void startsTheApplicationOfTheCommandLine()
+    {
+        m_launcher->start({"-app", "NEWS"});
+        QVERIFY(m_launcher->waitForOutput("Create Manager Successfully"));
+        QTRY_COMPARE_WITH_TIMEOUT(checkpoint(), QString("NEWS^about:blank#news"), 20000);
+        QCOMPARE(ctl({"running-app"}).out.trimmed(), QString("NEWS"));
+    }
+
+    void launchCloseAndQuery()
+    {
+        startAndWait();
+        QCOMPARE(ctl({"launch", "CLOCK"}).status, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(ctl({"running-app"}).out.trimmed(), QString("CLOCK"), 20000);
+        QCOMPARE(ctl({"command", "3", "CLOCK"}).status, 0);
+        QVERIFY(m_launcher->waitForOutput("skip as it's already running: CLOCK^"));
+        const CtlResult tooSmall = ctl({"query", "1", "5"});
+        QCOMPARE(tooSmall.status, 3);
+        QCOMPARE(ctl({"query", "1", "16"}).out.trimmed(), QString("CLOCK"));
+        QCOMPARE(ctl({"command", "7", "a^b"}).status, 0);
+        QCOMPARE(ctl({"load-page", "x", "99"}).status, 0);
+        QVERIFY(m_launcher->waitForOutput("LauncherWindow[0]=CLOCK"));
+        QCOMPARE(ctl({"command", "12", ""}).status, 0);
+        QCOMPARE(ctl({"apm", "notify", "APMEnvChange"}).status, 0);
+        QVERIFY(ctl({"apm", "events"}).out.contains("YVKLauncherMemoryMonitor NotifyGuardYVKLauncherStandby"));
+    }
+
+    void terminateClosesEveryWindowAndEndsWithZero()
+    {
+        startAndWait();
+        ctl({"launch", "NEWS"});
+        ctl({"launch", "CLOCK"});
+        QTRY_VERIFY_WITH_TIMEOUT(m_launcher->output().count("Loaded:") >= 2, 20000);
+        QCOMPARE(ctl({"--timeout", "60", "terminate"}).status, 0);
+        QVERIFY(m_launcher->waitForExit(30000));
+        QCOMPARE(m_launcher->exitCode(), 0);
+        QCOMPARE(m_env->postedEvents().count("CVN YVKLAUNCHER_CSP_CLOSED"), 2);
+    }
+
+    void restoreRelaunchesTheCheckpoint()
+    {
+        startAndWait();
+        QFile file(m_env->deviceRoot() + "/dev/shm/YVKLauncher.checkpoint");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("CLOCK^about:blank#restored");
+        file.close();
+        QCOMPARE(ctl({"apm", "notify", "GuardAskForRestore"}).status, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(ctl({"running-app"}).out.trimmed(), QString("CLOCK"), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_env->postedEvents().contains("YVKLauncherMemoryMonitor NotifyGuardLoadingFinish"), 20000);
+    }
+
+    void refusesWhatItMustNotServe()
+    {
+        startAndWait();
+        const QString socketPath = m_env->runtimeDir() + "/webappmgr.sock";
+        QCOMPARE(replyStatus(rawExchange(socketPath, QByteArray("\x00\x00\x00\x03xyz", 7))), 1);
+        QCOMPARE(replyStatus(rawExchange(socketPath, QByteArray("\x7f\xff\xff\xff", 4) + QByteArray(1024, 'x'))), 2);
+        if (geteuid() == 0) {
+            // Another user: its effective user is what the peer check sees; its file-system
+            // user stays root so that only the peer check, not the directory, can refuse it.
+            const pid_t child = fork();
+            if (child == 0) {
+                if (seteuid(65534) != 0)
+                    _exit(3);
+                setfsuid(0);
+                const QByteArray reply = rawExchange(socketPath, QByteArray("\x00\x00\x00\x01\x01", 5));
+                _exit(replyStatus(reply) == 3 ? 0 : 4);
+            }
+            int status = 0;
+            waitpid(child, &status, 0);
+            QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, qPrintable(QString::number(status)));
+        }
+        QCOMPARE(ctl({"running-app"}).status, 3); // no window, but still serving
+    }
+
+    void noLauncherNoService()
+    {
+        const CtlResult result = ctl({"running-app"});
+        QCOMPARE(result.status, 1);
+        QVERIFY(!result.err.trimmed().isEmpty());
+        QVERIFY(!result.err.trimmed().contains('\n'));
+    }
+
+private:
+    void startAndWait()
+    {
+        m_launcher->start({});
+        QVERIFY(m_launcher->waitForOutput("Create Manager Successfully"));
+    }
+
+    CtlResult ctl(const QStringList& args)
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("YVK_RUNTIME_DIR", m_env->runtimeDir());
+        process.setProcessEnvironment(environment);
+        process.start(builtProgram("tools/yvkctl"), args);
+        CtlResult result;
+        if (!process.waitForFinished(90000))
+            return result;
+        result.status = process.exitCode();
+        result.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+        result.err = QString::fromLocal8Bit(process.readAllStandardError());
+        return result;
+    }
+
+    QString checkpoint() const
+    {
+        QFile file(m_env->deviceRoot() + "/dev/shm/YVKLauncher.checkpoint");
+        return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
+    }
+
+    QScopedPointer<TestEnvironment> m_env;
+    QScopedPointer<LauncherProcess> m_launcher;
+};
+
+QTEST_GUILESS_MAIN(tst_LauncherService)
+#include "tst_launcher_service.moc"
