@@ -37,6 +37,21 @@ bool eventIs(const char* received, const char* known)
     return strncmp(received, known, strlen(known)) == 0;
 }
 
+// Copies one name=value entry of the middleware's environment into the process environment.
+void importEnvironmentEntry(const QString& env, const char* pattern, const char* variable)
+{
+    QRegExp entry(QString::fromLatin1(pattern));
+    if (entry.indexIn(env) == -1) {
+        fprintf_ptr(stderr, " %s[%4d], WARNING: APM does not provide environment variable %s!\n", "updateEnvFromAPM",
+                    __LINE__, variable);
+        return;
+    }
+    const QByteArray value = entry.cap(1).toLocal8Bit();
+    fprintf_ptr(stderr, " %s[%4d], according to APM, %s=%s\n", "updateEnvFromAPM", __LINE__, variable,
+                value.constData());
+    setenv(variable, value.constData(), 1);
+}
+
 void resumeFromSuspend()
 {
     fprintf_ptr(stderr, "###  %s[%4d], APMEvent(ResumeYVKFromSTR), going to qwcondResumeFromSTR.wakeAll()...\n",
@@ -153,26 +168,8 @@ void updateEnvFromAPM()
                     __FUNCTION__, __LINE__);
     }
 
-    QRegExp country("country=([a-zA-Z]+)");
-    if (country.indexIn(env) != -1) {
-        const QByteArray value = country.cap(1).toLocal8Bit();
-        fprintf_ptr(stderr, " %s[%4d], according to APM, country=%s\n", __FUNCTION__, __LINE__, value.constData());
-        setenv("country", value.constData(), 1);
-    } else {
-        fprintf_ptr(stderr, " %s[%4d], WARNING: APM does not provide environment variable country!\n",
-                    __FUNCTION__, __LINE__);
-    }
-
-    QRegExp timeZone("TZ=([^ ]+)");
-    if (timeZone.indexIn(env) != -1) {
-        const QByteArray value = timeZone.cap(1).toLocal8Bit();
-        fprintf_ptr(stderr, " %s[%4d], according to APM, TZ=%s\n", __FUNCTION__, __LINE__, value.constData());
-        setenv("TZ", value.constData(), 1);
-    } else {
-        fprintf_ptr(stderr, " %s[%4d], WARNING: APM does not provide environment variable TZ!\n",
-                    __FUNCTION__, __LINE__);
-    }
-
+    importEnvironmentEntry(env, "country=([a-zA-Z]+)", "country");
+    importEnvironmentEntry(env, "TZ=([^ ]+)", "TZ");
     QRegExp connectType("ConnectType=([a-zA-Z]+)");
     if (connectType.indexIn(env) != -1)
         setenv("ConnectType", connectType.cap(1).toLocal8Bit().constData(), 1);

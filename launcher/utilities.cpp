@@ -112,26 +112,27 @@ void emptyDirectory(const QString& path)
     }
 }
 
+// Empties one of the engine's global storage directories while the engine does not use it.
+static void clearGlobalStorage(QWebSettings::WebAttribute enabledBy, QString (*path)(), void (*setPath)(const QString&))
+{
+    const QString directory = path();
+    if (!QWebSettings::globalSettings()->testAttribute(enabledBy) || directory.isEmpty())
+        return;
+    setPath(QString());
+    emptyDirectory(directory);
+    setPath(directory);
+}
+
 void clearOfflineStorage()
 {
-    QWebSettings* global = QWebSettings::globalSettings();
-    const QString path = QWebSettings::offlineStoragePath();
-    if (!global->testAttribute(QWebSettings::OfflineStorageDatabaseEnabled) || path.isEmpty())
-        return;
-    QWebSettings::setOfflineStoragePath(QString());
-    emptyDirectory(path);
-    QWebSettings::setOfflineStoragePath(path);
+    clearGlobalStorage(QWebSettings::OfflineStorageDatabaseEnabled, &QWebSettings::offlineStoragePath,
+                       &QWebSettings::setOfflineStoragePath);
 }
 
 void clearOfflineWebApplicationCache()
 {
-    QWebSettings* global = QWebSettings::globalSettings();
-    const QString path = QWebSettings::offlineWebApplicationCachePath();
-    if (!global->testAttribute(QWebSettings::OfflineWebApplicationCacheEnabled) || path.isEmpty())
-        return;
-    QWebSettings::setOfflineWebApplicationCachePath(QString());
-    emptyDirectory(path);
-    QWebSettings::setOfflineWebApplicationCachePath(path);
+    clearGlobalStorage(QWebSettings::OfflineWebApplicationCacheEnabled, &QWebSettings::offlineWebApplicationCachePath,
+                       &QWebSettings::setOfflineWebApplicationCachePath);
 }
 
 void clearLocalStorage(QWebSettings* settings)

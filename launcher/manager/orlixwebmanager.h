@@ -124,6 +124,8 @@ private:
     void closeApp(const QString& name);
     void resizeCurrentApp(const QStringList& fields);
     void moveCurrentApp(const QStringList& fields);
+    // A command of two number fields applied to the current window, or its failure message.
+    void applyPairToCurrentApp(const QStringList& fields, const char* failure, void (QWidget::*apply)(int, int));
     void hideCurrentApp();
     void changeUiResolution(const QStringList& fields);
     void loadPageInMainThread(const QString& uri, int index);

@@ -178,22 +178,23 @@ void orlixWebManager::closeApp(const QString& name)
 
 void orlixWebManager::resizeCurrentApp(const QStringList& fields)
 {
-    LauncherWindow* current = getCurrentLauncherWindow();
-    if (!current || fields.size() != 2) {
-        qDebug("Warning, RESIZE command fails.");
-        return;
-    }
-    current->resize(numberField(fields, 0), numberField(fields, 1));
+    applyPairToCurrentApp(fields, "Warning, RESIZE command fails.", &QWidget::resize);
 }
 
 void orlixWebManager::moveCurrentApp(const QStringList& fields)
 {
+    applyPairToCurrentApp(fields, "Warning, MOVE command fails.", &QWidget::move);
+}
+
+void orlixWebManager::applyPairToCurrentApp(const QStringList& fields, const char* failure,
+                                            void (QWidget::*apply)(int, int))
+{
     LauncherWindow* current = getCurrentLauncherWindow();
     if (!current || fields.size() != 2) {
-        qDebug("Warning, MOVE command fails.");
+        qDebug("%s", failure);
         return;
     }
-    current->move(numberField(fields, 0), numberField(fields, 1));
+    (current->*apply)(numberField(fields, 0), numberField(fields, 1));
 }
 
 void orlixWebManager::hideCurrentApp()
