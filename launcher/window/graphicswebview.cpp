@@ -1,5 +1,7 @@
 #include "graphicswebview.h"
 
+#include "mousepressrecord.h"
+
 #include <QGraphicsSceneContextMenuEvent>
 #include <QGraphicsSceneMouseEvent>
 
@@ -11,8 +13,7 @@ GraphicsWebView::GraphicsWebView(QGraphicsItem* parent)
 void GraphicsWebView::mousePressEvent(QGraphicsSceneMouseEvent* event)
 {
     // The page reads these when it decides how to open a navigation.
-    setProperty("mouseButtons", int(event->buttons()));
-    setProperty("keyboardModifiers", int(event->modifiers()));
+    recordMousePress(this, page(), event->buttons(), event->modifiers());
     QGraphicsWebView::mousePressEvent(event);
 }
 

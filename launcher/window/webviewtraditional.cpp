@@ -1,5 +1,7 @@
 #include "webviewtraditional.h"
 
+#include "mousepressrecord.h"
+
 #include <QContextMenuEvent>
 #include <QMouseEvent>
 
@@ -11,8 +13,7 @@ WebViewTraditional::WebViewTraditional(QWidget* parent)
 void WebViewTraditional::mousePressEvent(QMouseEvent* event)
 {
     // The page reads these when it decides how to open a navigation.
-    setProperty("mouseButtons", int(event->buttons()));
-    setProperty("keyboardModifiers", int(event->modifiers()));
+    recordMousePress(this, page(), event->buttons(), event->modifiers());
     QWebView::mousePressEvent(event);
 }
 

@@ -7,13 +7,25 @@
 #include "webpage.h"
 #include "webpagehbbtv.h"
 
+#include <QDesktopServices>
 #include <QLabel>
+#include <QWebElement>
 #include <QPointer>
 #include <QToolBar>
 #include <QWebFrame>
 #include <QtTest>
 
 namespace {
+
+// Stands in for the desktop's browser.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public slots:
+    void open(const QUrl& url) { opened = url; }
+
+public:
+    QUrl opened;
+};
 
 bool spatialNavigation(LauncherWindow* window)
 {
@@ -234,6 +246,23 @@ private slots:
             QCOMPARE(server.requests().last().header("User-Agent"), expected);
         }
         qunsetenv("SW_Version");
+    }
+
+    void altClickOpensTheDesktopBrowser()
+    {
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler("http", &catcher, "open");
+        WindowOptions options;
+        LauncherWindow window(nullptr, &options);
+        window.resize(800, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.page()->mainFrame()->setHtml(
+            "<a id='l' href='http://elsewhere.example/' style='display:block;width:300px;height:100px'>go</a>");
+        const QRect link = window.page()->mainFrame()->findFirstElement("#l").geometry();
+        QTest::mouseClick(window.getView(), Qt::LeftButton, Qt::AltModifier, link.center());
+        QTRY_COMPARE(catcher.opened, QUrl("http://elsewhere.example/"));
+        QDesktopServices::unsetUrlHandler("http");
     }
 
     void visibilityIsReportedOnChangesOnly()
