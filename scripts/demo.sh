@@ -4,7 +4,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${YVK_BUILD_DIR:-$here/build}"
-bash "$here/scripts/build.sh"
+bash "$here/scripts/build.sh" YVKLauncher yvkctl yvkshot
 
 demo_root="${YVK_DEVICE_ROOT:-$build/demo-root}"
 demo_pages="$demo_root/applications/YVK/demo"

@@ -116,6 +116,7 @@ private:
 
     void connectSignals();
     bool initApp(QString appName);
+    QString configuredUrl(const QString& appName);
     bool initWebApp(WindowOptions* options);
     void connectWindow(LauncherWindow* window);
     void initWebAppMgrService();

@@ -11,6 +11,7 @@
 #include "widgetextensions.h"
 
 #include <QMutexLocker>
+#include <QScreen>
 #include <QThread>
 #include <QWebPage>
 #include <QtDebug>
@@ -42,6 +43,8 @@ void orlixWebManager::onLaunchApp(QString appName, QString url)
 {
     fprintf_ptr(stderr, "### >orlixWebManager::%s[%4d], appName=%s, url=%s\n", __FUNCTION__, __LINE__,
                 appName.toLocal8Bit().constData(), url.toLocal8Bit().constData());
+    if (url.isEmpty())
+        url = configuredUrl(appName);
     for (LauncherWindow* window : qAsConst(m_qlUiList)) {
         if (window && window->appName() == appName && window->urls().contains(url)) {
             qDebug("orlixWebManager::%s[%4d]: skip as it's already running: %s^%s", __FUNCTION__, __LINE__,
@@ -52,6 +55,16 @@ void orlixWebManager::onLaunchApp(QString appName, QString url)
     m_defaultOptions->urls = QStringList{url};
     m_defaultOptions->appName = appName;
     initApp(appName);
+}
+
+QString orlixWebManager::configuredUrl(const QString& appName)
+{
+    // A launch by name alone opens the application's own URL from its settings section.
+    const QStringList base = m_defaultOptions->urls;
+    m_defaultOptions->urls.clear();
+    const QString url = loadOptionsFromIni(appName).urls.value(0);
+    m_defaultOptions->urls = base;
+    return url;
 }
 
 bool orlixWebManager::initApp(QString appName)
@@ -108,8 +121,11 @@ bool orlixWebManager::initWebApp(WindowOptions* options)
     connect(window, &LauncherWindow::windowClosed, this, &orlixWebManager::windowClosed);
 
     window->load(options->urls.isEmpty() ? QString("about:blank") : options->urls.first());
-    if (options->maximize)
+    if (options->maximize) {
+        // Without a window manager (the set has none) only the geometry makes it cover the screen.
+        window->setGeometry(window->screen()->geometry());
         window->showFullScreen();
+    }
     else
         window->setVisible(true);
     window->activateWindow();

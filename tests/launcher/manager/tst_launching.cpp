@@ -16,6 +16,9 @@ USE_WEBGL=1
 
 [FLINGO]
 TRANSPARENT_BACKGROUND=1
+
+[OWNURL]
+URL=about:blank#own
 )";
 
 class tst_Launching : public QObject {
@@ -95,6 +98,15 @@ private slots:
         window->load(QUrl("about:blank")); // may finish before load() returns
         QTRY_VERIFY_WITH_TIMEOUT(loaded.count() > before, 20000);
         QCOMPARE(checkpoint(), "NEWS^" + m_server.url("/second").toString());
+    }
+
+    void nameAloneOpensTheConfiguredUrlOnce()
+    {
+        m_manager->doStartApp("OWNURL", "");
+        m_manager->doStartApp("OWNURL", "");
+        QCOMPARE(orlixWebManager::windowList().size(), 1);
+        QCOMPARE(orlixWebManager::windowList().first()->urls(), QStringList{"about:blank#own"});
+        QCOMPARE(checkpoint(), QString("OWNURL^about:blank#own"));
     }
 
     void emptyNameOpensNothing()
