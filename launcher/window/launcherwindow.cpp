@@ -192,6 +192,11 @@ void LauncherWindow::initializeView()
     if (m_windowOptions.useUiMode == 1)
         m_view->setMouseTracking(false);
     createExtensionObject();
+    if (m_windowOptions.enableOsk || m_windowOptions.userScript) {
+        connect(page()->mainFrame(), &QWebFrame::javaScriptWindowObjectCleared, this, &LauncherWindow::attachObject,
+                Qt::UniqueConnection);
+        attachObject();
+    }
     connectLoading();
     applyPrefs();
     m_splitter->addWidget(m_inspectorWidget);
@@ -546,6 +551,21 @@ void LauncherWindow::applyApplicationCacheQuota()
     QWebFrame* frame = page()->mainFrame();
     const qint64 quota = applicationCacheQuotas().value(frame->url().host(), 0);
     frame->securityOrigin().setApplicationCacheQuota(quota);
+}
+
+void LauncherWindow::attachObject()
+{
+    fprintf_ptr(stderr, "### >LauncherWindow::%s[%4d]\n", __FUNCTION__, __LINE__);
+    if (!page() || !page()->mainFrame())
+        return;
+    // The on-screen keyboard's object joins here once the keyboard is part of the build.
+    if (!m_windowOptions.userScript)
+        return;
+    const QString path = orlixSettings::getInstance()->getSettings().toHash().value("USER_SCRIPT_PATH").toString();
+    QFile script(path);
+    if (path.isEmpty() || !script.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    page()->mainFrame()->evaluateJavaScript(QString::fromUtf8(script.readAll()));
 }
 
 void LauncherWindow::printURL(const QUrl& url)

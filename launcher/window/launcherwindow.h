@@ -84,6 +84,8 @@ protected slots:
     void onUrlChanged(const QUrl& url);
     void printURL(const QUrl& url);
     void toggleFullScreenMode(bool on);
+    // Puts the window's script objects into each new document of the main frame.
+    void attachObject();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -47,8 +47,13 @@ class tst_LauncherWindow : public QObject {
 private slots:
     void initTestCase()
     {
-        m_env.reset(new TestEnvironment(QString("[SETTINGS]\nLOADING_ICON_FILE=%1\n\n[APPLICATIONCACHE]\n127.0.0.1=15\n")
-                                            .arg(qEnvironmentVariable("YVK_SOURCE_DIR") + "/launcher/resources/loading.gif")));
+        QFile script(m_scriptDir.path() + "/user_script.js");
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("window.userScriptRan = location.pathname;");
+        script.close();
+        m_env.reset(new TestEnvironment(
+            QString("[SETTINGS]\nLOADING_ICON_FILE=%1\nUSER_SCRIPT_PATH=%2\n\n[APPLICATIONCACHE]\n127.0.0.1=15\n")
+                .arg(qEnvironmentVariable("YVK_SOURCE_DIR") + "/launcher/resources/loading.gif", script.fileName())));
     }
 
     void shapes_data()
@@ -276,7 +281,24 @@ private slots:
         QCOMPARE(changed.count(), 2);
     }
 
+    void userScriptRunsInEveryDocument()
+    {
+        LocalHttpServer server;
+        for (bool enabled : {true, false}) {
+            WindowOptions options;
+            options.userScript = enabled;
+            LauncherWindow window(nullptr, &options);
+            for (const char* path : {"/one", "/two"}) {
+                QVERIFY(waitForLoad(&window, server.url(path)));
+                // Ran in this very document, not left over from the one before.
+                QCOMPARE(window.page()->mainFrame()->evaluateJavaScript("window.userScriptRan || ''").toString(),
+                         enabled ? QString(path) : QString());
+            }
+        }
+    }
+
 private:
+    QTemporaryDir m_scriptDir;
     QScopedPointer<TestEnvironment> m_env;
 };
 
