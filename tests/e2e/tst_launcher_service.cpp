@@ -5,6 +5,7 @@
 
 #include <QtTest>
 
+#include <cstring>
 #include <sys/fsuid.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -19,25 +20,33 @@ struct CtlResult {
     QString err;
 };
 
-// A raw client of the service socket, for what yvkctl would never send.
-QByteArray rawExchange(const QString& socketPath, const QByteArray& bytes)
+// A raw client of the service socket, for what yvkctl would never send. Plain system calls
+// only: it also runs in a forked child of this multi-threaded process.
+size_t rawExchange(const char* socketPath, const char* bytes, size_t length, char* reply, size_t capacity)
 {
     const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    qstrncpy(address.sun_path, QFile::encodeName(socketPath).constData(), sizeof(address.sun_path));
-    QByteArray reply;
+    strncpy(address.sun_path, socketPath, sizeof(address.sun_path) - 1);
+    size_t received = 0;
     if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0) {
-        ssize_t ignored = ::write(fd, bytes.constData(), size_t(bytes.size()));
+        ssize_t ignored = ::write(fd, bytes, length);
         (void)ignored;
         shutdown(fd, SHUT_WR);
-        char buffer[512];
         ssize_t n;
-        while ((n = ::read(fd, buffer, sizeof(buffer))) > 0)
-            reply.append(buffer, int(n));
+        while (received < capacity && (n = ::read(fd, reply + received, capacity - received)) > 0)
+            received += size_t(n);
     }
     close(fd);
-    return reply;
+    return received;
+}
+
+QByteArray rawExchange(const QString& socketPath, const QByteArray& bytes)
+{
+    char reply[512];
+    const size_t length = rawExchange(QFile::encodeName(socketPath).constData(), bytes.constData(),
+                                      size_t(bytes.size()), reply, sizeof(reply));
+    return QByteArray(reply, int(length));
 }
 
 // The status word of a reply frame: 1 malformed, 2 too large, 3 refused.
@@ -140,13 +149,15 @@ URL=about:blank#clock
         if (geteuid() == 0) {
             // Another user: its effective user is what the peer check sees; its file-system
             // user stays root so that only the peer check, not the directory, can refuse it.
+            const QByteArray path = QFile::encodeName(socketPath);
             const pid_t child = fork();
             if (child == 0) {
                 if (seteuid(65534) != 0)
                     _exit(3);
                 setfsuid(0);
-                const QByteArray reply = rawExchange(socketPath, QByteArray("\x00\x00\x00\x01\x01", 5));
-                _exit(replyStatus(reply) == 3 ? 0 : 4);
+                char reply[64];
+                const size_t length = rawExchange(path.constData(), "\x00\x00\x00\x01\x01", 5, reply, sizeof(reply));
+                _exit(length >= 8 && reply[7] == 3 && reply[4] == 0 && reply[5] == 0 && reply[6] == 0 ? 0 : 4);
             }
             int status = 0;
             waitpid(child, &status, 0);
