@@ -21,13 +21,14 @@ QMutex qmtxSTRMutex;
 QWaitCondition qwcondResumeFromSTR;
 static bool s_resumedFromSTR = false; // guarded by qmtxSTRMutex
 
+const char kMemoryMonitor[] = "YVKLauncherMemoryMonitor";
+
 APM_APP_CTRL_HANDLER_s appCtrlHandler = {
     OnGetFocus, OnLoseFocus, OnDestroy, OnGetResource, OnLoseResource, OnNotify,
 };
 
 namespace {
 
-const char kMemoryMonitor[] = "YVKLauncherMemoryMonitor";
 const int kEventNameOffset = APM_EVENT_NAME_OFFSET;
 const int kEventNameLimit = 251;
 

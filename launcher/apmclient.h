@@ -11,6 +11,9 @@
 extern QMutex qmtxSTRMutex;
 extern QWaitCondition qwcondResumeFromSTR;
 
+// The memory-monitor companion, started and addressed through the application manager.
+extern const char kMemoryMonitor[];
+
 // The table handed to APM_Join; the library calls it on its own thread.
 extern APM_APP_CTRL_HANDLER_s appCtrlHandler;
 

@@ -15,8 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-static const char kMemoryMonitor[] = "YVKLauncherMemoryMonitor";
-
 void systemInitialize()
 {
     QumoSystem::Initialize(0, 0, 0, nullptr);

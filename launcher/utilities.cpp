@@ -91,6 +91,12 @@ bool isUpperStack(QWidget* w)
     return w && (w->windowFlags() & Qt::WindowStaysOnTopHint);
 }
 
+void markIgnorePatch(QObject* window)
+{
+    if (window && readDecimalEnv("FullUpdate") != 1)
+        window->setProperty("IGNORE_PATCH", true);
+}
+
 void clearMemoryCaches()
 {
     QWebSettings::clearMemoryCaches();

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QUrl>
 
+class QObject;
 class QWebSettings;
 class QWidget;
 struct QMetaObject;
@@ -26,6 +27,9 @@ bool getCursorVisible();
 void setCursorVisible(bool visible);
 
 bool isUpperStack(QWidget* w);
+
+// Marks a window "IGNORE_PATCH" for the platform's graphics back end unless FullUpdate is 1.
+void markIgnorePatch(QObject* window);
 
 void clearMemoryCaches();
 void clearOfflineStorage();

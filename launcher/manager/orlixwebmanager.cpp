@@ -21,8 +21,6 @@ std::atomic<bool> orlixWebManager::m_initialized{false};
 std::atomic<bool> orlixWebManager::s_closingDown{false};
 orlixWebManager* orlixWebManager::s_instance = nullptr;
 
-static const char kMemoryMonitor[] = "YVKLauncherMemoryMonitor";
-
 orlixWebManager* orlixWebManager::getInstance(WindowOptions* options)
 {
     if (!s_instance)
@@ -139,8 +137,7 @@ void orlixWebManager::onCreateWindowByJS(LauncherWindow* window)
         m_qlUiList.append(window);
     }
     ++m_webAppCount;
-    if (readDecimalEnv("FullUpdate") != 1)
-        window->setProperty("IGNORE_PATCH", true);
+    markIgnorePatch(window);
     connect(window, &QObject::destroyed, this, &orlixWebManager::onDestroyed);
     if (window->isHbbtvPage())
         connect(window->page(), SIGNAL(createWindowByJS(LauncherWindow*)), this,

@@ -87,8 +87,7 @@ bool orlixWebManager::initWebApp(WindowOptions* options)
         options->notifyGuardOnLoadFinished = true;
 
     LauncherWindow* window = new LauncherWindow(nullptr, options, nullptr, nullptr);
-    if (readDecimalEnv("FullUpdate") != 1)
-        window->setProperty("IGNORE_PATCH", true);
+    markIgnorePatch(window);
     setLowMemoryThreshold(options->lowMemoryThresholdInKb);
     setMemorySecurityThreshold(options->memorySecurityThreshold);
 

@@ -50,7 +50,6 @@ const char kRedirectSymbol[] = "_ZN12QWebSettings16addURLToRedirectERK7QStringS2
 const char kRedirectHint[] =
     "ERROR: the symbol is missing on this platform: addURLToRedirect\n"
     "Please contact module owner of CL#1254474 and CL#1256883 for further instruction.\n\n";
-const char kMemoryMonitor[] = "YVKLauncherMemoryMonitor";
 const int kExitKey = 0x01200009;
 
 // The host-to-quota table of the application-cache section, read once per process.
@@ -96,8 +95,7 @@ LauncherWindow::LauncherWindow(QWebPage* page, WindowOptions* options, QGraphics
     if (options)
         m_windowOptions = *options;
     applySpecialCases();
-    if (readDecimalEnv("FullUpdate") != 1)
-        setProperty("IGNORE_PATCH", true);
+    markIgnorePatch(this);
     if (m_windowOptions.transparentBackground)
         applyTransparentBackground();
     if (m_windowOptions.useUiMode == 1)
