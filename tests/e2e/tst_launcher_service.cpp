@@ -30,7 +30,7 @@ size_t rawExchange(const char* socketPath, const char* bytes, size_t length, cha
     strncpy(address.sun_path, socketPath, sizeof(address.sun_path) - 1);
     size_t received = 0;
     if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0) {
-        ssize_t ignored = ::write(fd, bytes, length);
+        ssize_t ignored = ::send(fd, bytes, length, MSG_NOSIGNAL); // the server may refuse before reading
         (void)ignored;
         shutdown(fd, SHUT_WR);
         ssize_t n;
