@@ -13,8 +13,6 @@
 
 int DialExitRequest::s_pipe[2] = {-1, -1};
 
-static const int kExitKey = 0x01200009;
-
 DialExitRequest* DialExitRequest::instance()
 {
     static DialExitRequest* request = new DialExitRequest(); // lives as long as the handler
@@ -50,7 +48,7 @@ void DialExitRequest::onRequest()
     LauncherWindow* window = qobject_cast<LauncherWindow*>(QApplication::activeWindow());
     if (!window)
         return;
-    QKeyEvent exitKey(QEvent::KeyRelease, kExitKey, Qt::NoModifier, QString(), false, 1);
+    QKeyEvent exitKey(QEvent::KeyRelease, LauncherWindow::ExitKey, Qt::NoModifier, QString(), false, 1);
     window->eventFilter(window->getView(), &exitKey);
     window->closePage(false);
     clearMemoryCaches();

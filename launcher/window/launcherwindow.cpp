@@ -50,7 +50,6 @@ const char kRedirectSymbol[] = "_ZN12QWebSettings16addURLToRedirectERK7QStringS2
 const char kRedirectHint[] =
     "ERROR: the symbol is missing on this platform: addURLToRedirect\n"
     "Please contact module owner of CL#1254474 and CL#1256883 for further instruction.\n\n";
-const int kExitKey = 0x01200009;
 
 // The host-to-quota table of the application-cache section, read once per process.
 const QHash<QString, qint64>& applicationCacheQuotas()
@@ -652,7 +651,7 @@ void LauncherWindow::sendExitKeyToView()
 {
     if (!m_view)
         return;
-    QKeyEvent exitKey(QEvent::KeyPress, kExitKey, Qt::NoModifier, QString(), false, 1);
+    QKeyEvent exitKey(QEvent::KeyPress, ExitKey, Qt::NoModifier, QString(), false, 1);
     QApplication::sendEvent(m_view, &exitKey);
 }
 

@@ -24,6 +24,9 @@ class LauncherWindow : public OrlixWindow {
     Q_OBJECT
 
 public:
+    // The remote's Exit key as the platform's input path delivers it.
+    static constexpr int ExitKey = 0x01200009;
+
     LauncherWindow(QWebPage* page = nullptr, WindowOptions* options = nullptr, QGraphicsScene* scene = nullptr,
                    QWidget* parent = nullptr);
     ~LauncherWindow() override;
