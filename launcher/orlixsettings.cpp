@@ -1,6 +1,6 @@
 #include "orlixsettings.h"
 
-#include "devicepaths.h"
+#include "devicepaths/devicepaths.h"
 
 #include <QDebug>
 #include <QFile>

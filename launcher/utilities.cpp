@@ -1,6 +1,6 @@
 #include "utilities.h"
 
-#include "qwsserver.h"
+#include "toolkit/qwsserver.h"
 #include "tracesink.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "linkwatch.h"
 
-#include "devicepaths.h"
+#include "devicepaths/devicepaths.h"
 #include "linkwatchendpoint.h"
 #include "netlinkchannel.h"
 #include "qumo_control_common.h"

@@ -1,6 +1,6 @@
 #include "wifi_paths.h"
 
-#include <devicepaths.h>
+#include "devicepaths/devicepaths.h"
 
 namespace {
 const char kStockControlInterfaceDir[] = "/var/run/wpa_supplicant";

@@ -1,4 +1,4 @@
-#include "orlixextfactoryconcrete.h"
+#include "ext/orlixextfactoryconcrete.h"
 
 QObject* OrlixExtFactoryConcrete::createExtObj(QObject*, QWebPage*) const
 {

@@ -2,7 +2,7 @@
 #ifndef YVK_ORLIXEXTFACTORYCONCRETE_H
 #define YVK_ORLIXEXTFACTORYCONCRETE_H
 
-#include "orlixextfactory.h"
+#include "browserservice/orlixextfactory.h"
 
 class OrlixExtFactoryConcrete : public OrlixExtFactory {
 public:

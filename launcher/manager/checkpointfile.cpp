@@ -1,6 +1,6 @@
-#include "checkpointfile.h"
+#include "manager/checkpointfile.h"
 
-#include "devicepaths.h"
+#include "devicepaths/devicepaths.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "launchappworker.h"
+#include "manager/launchappworker.h"
 
-#include "orlixwebmanager.h"
+#include "manager/orlixwebmanager.h"
 #include "tracesink.h"
 
 LaunchAppWorker::LaunchAppWorker(QString appName, QString url)

@@ -1,14 +1,14 @@
 // Core of the manager: construction, the window list and the notion of the current window.
-#include "orlixwebmanager.h"
+#include "manager/orlixwebmanager.h"
 
-#include "apm.h"
-#include "apmclient.h"
-#include "launcherwindow.h"
-#include "memorymanager.h"
-#include "qmultimediahandler.h"
-#include "qvolumeagent.h"
+#include "apm/apm.h"
+#include "apmlink.h"
+#include "memory/memorymanager.h"
+#include "toolkit/qmultimediahandler.h"
+#include "toolkit/qvolumeagent.h"
 #include "tracesink.h"
 #include "utilities.h"
+#include "window/launcherwindow.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -191,8 +191,7 @@ void orlixWebManager::releaseFocusOrReturnToPortal()
         onShowPortal();
         return;
     }
-    APM_ReleaseResource();
-    APM_ReleaseFocus();
+    releaseApmResourceAndFocus();
 }
 
 void orlixWebManager::onForceExitAllApps()

@@ -1,7 +1,7 @@
 // The crash checkpoint: the running application and URL, and the relaunch after a restart.
-#include "orlixwebmanager.h"
+#include "manager/orlixwebmanager.h"
 
-#include "checkpointfile.h"
+#include "manager/checkpointfile.h"
 #include "tracesink.h"
 
 #include <QtDebug>

@@ -1,14 +1,14 @@
 // Launching applications into windows.
-#include "orlixwebmanager.h"
+#include "manager/orlixwebmanager.h"
 
-#include "apm.h"
-#include "apmclient.h"
-#include "launchappworker.h"
-#include "launcherwindow.h"
-#include "orlixextbase.h"
+#include "apm/apm.h"
+#include "apmlink.h"
+#include "browserservice/orlixextbase.h"
+#include "manager/launchappworker.h"
+#include "toolkit/widgetextensions.h"
 #include "tracesink.h"
 #include "utilities.h"
-#include "widgetextensions.h"
+#include "window/launcherwindow.h"
 
 #include <QMutexLocker>
 #include <QScreen>

@@ -1,5 +1,5 @@
 // The options of one application: the base record overlaid with its settings section.
-#include "orlixwebmanager.h"
+#include "manager/orlixwebmanager.h"
 
 #include "orlixsettings.h"
 #include "tracesink.h"

@@ -1,12 +1,12 @@
 // Process-wide engine settings that belong to no single window: user agent, storage places,
 // memory limits, the memory monitor, storage clearing and keyboard commands.
-#include "orlixwebmanager.h"
+#include "manager/orlixwebmanager.h"
 
-#include "memorymanager.h"
+#include "memory/memorymanager.h"
 #include "orlixsettings.h"
+#include "toolkit/webengineextensions.h"
 #include "tracesink.h"
 #include "utilities.h"
-#include "webengineextensions.h"
 
 #include <QDir>
 #include <QVariantHash>

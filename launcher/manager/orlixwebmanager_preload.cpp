@@ -1,5 +1,5 @@
 // Silent preloading and the portal.
-#include "orlixwebmanager.h"
+#include "manager/orlixwebmanager.h"
 
 #include "tracesink.h"
 

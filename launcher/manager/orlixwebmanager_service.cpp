@@ -1,14 +1,14 @@
 // The web-app-manager service: commands, queries and page calls from the middleware. The
 // callbacks run on the service's thread; everything that touches a window is carried to the
 // main thread in arrival order.
-#include "orlixwebmanager.h"
+#include "manager/orlixwebmanager.h"
 
-#include "displaypath.h"
-#include "launcherwindow.h"
+#include "toolkit/displaypath.h"
+#include "toolkit/webengineextensions.h"
+#include "toolkit/widgetextensions.h"
 #include "tracesink.h"
-#include "webappmgr.h"
-#include "webengineextensions.h"
-#include "widgetextensions.h"
+#include "webappmgr/webappmgr.h"
+#include "window/launcherwindow.h"
 
 #include <QApplication>
 #include <QGuiApplication>

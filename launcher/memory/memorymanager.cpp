@@ -1,6 +1,6 @@
-#include "memorymanager.h"
+#include "memory/memorymanager.h"
 
-#include "devicepaths.h"
+#include "devicepaths/devicepaths.h"
 #include "tracesink.h"
 
 #include <QTimer>

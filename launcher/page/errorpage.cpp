@@ -1,6 +1,6 @@
-#include "errorpage.h"
+#include "page/errorpage.h"
 
-#include "devicepaths.h"
+#include "devicepaths/devicepaths.h"
 
 #include <QCoreApplication>
 #include <QHash>

@@ -1,6 +1,6 @@
-#include "networkaccessmanagerfactoryimpl.h"
+#include "page/networkaccessmanagerfactoryimpl.h"
 
-#include "orlixnetwork.h"
+#include "page/orlixnetwork.h"
 
 QNetworkAccessManager* NetworkAccessManagerFactoryImpl::createNetworkAccessManager(QObject* parent) const
 {

@@ -2,7 +2,7 @@
 #ifndef YVK_NETWORKACCESSMANAGERFACTORYIMPL_H
 #define YVK_NETWORKACCESSMANAGERFACTORYIMPL_H
 
-#include "networkaccessmanagerfactory.h"
+#include "browserservice/networkaccessmanagerfactory.h"
 
 class NetworkAccessManagerFactoryImpl : public NetworkAccessManagerFactory {
 public:

@@ -1,7 +1,7 @@
-#include "orlixnetwork.h"
+#include "page/orlixnetwork.h"
 
 #include "orlixsettings.h"
-#include "securestorage.h"
+#include "securestorage/securestorage.h"
 
 #include <QDebug>
 #include <QFile>

@@ -4,7 +4,7 @@
 #ifndef YVK_ORLIXNETWORK_H
 #define YVK_ORLIXNETWORK_H
 
-#include "networkaccessmanager.h"
+#include "browserservice/networkaccessmanager.h"
 
 #include <QList>
 #include <QSslError>

@@ -1,6 +1,6 @@
-#include "webpage.h"
+#include "page/webpage.h"
 
-#include "errorpage.h"
+#include "page/errorpage.h"
 #include "tracesink.h"
 
 #include <QEvent>

@@ -2,7 +2,7 @@
 #ifndef YVK_WEBPAGE_H
 #define YVK_WEBPAGE_H
 
-#include "webpageextsettings.h"
+#include "page/webpageextsettings.h"
 
 #include <QList>
 #include <QSslError>

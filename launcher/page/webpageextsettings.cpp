@@ -1,9 +1,8 @@
-#include "webpageextsettings.h"
+#include "page/webpageextsettings.h"
 
-#include "launcherwindow.h"
-#include "livewebpages.h"
-#include "orlixgrahicswidget.h"
-#include "orlixwidget.h"
+#include "page/orlixgrahicswidget.h"
+#include "page/orlixwidget.h"
+#include "toolkit/livewebpages.h"
 
 #include <QAction>
 #include <QApplication>
@@ -142,8 +141,7 @@ QObject* WebPageExtSettings::createTransparentOverlay() const
     QWidget* pageView = LiveWebPages::viewOf(page);
     if (!pageView)
         return nullptr;
-    const auto* window = qobject_cast<const LauncherWindow*>(pageView->window());
-    QWidget* windowView = window ? window->getView() : pageView;
+    QWidget* windowView = m_hostView ? m_hostView.data() : pageView;
     if (auto* graphicsView = qobject_cast<QGraphicsView*>(windowView)) {
         if (!graphicsView->scene())
             return nullptr;
@@ -155,6 +153,11 @@ QObject* WebPageExtSettings::createTransparentOverlay() const
     auto* overlay = new orlixWidget(pageView, Qt::WindowFlags());
     overlay->installEventFilter(pageView);
     return overlay;
+}
+
+void WebPageExtSettings::setHostView(QWidget* view)
+{
+    m_hostView = view;
 }
 
 void WebPageExtSettings::logConsoleMessage(const QString& message, int lineNumber, const QString& sourceID) const

@@ -4,6 +4,7 @@
 #ifndef YVK_WEBPAGEEXTSETTINGS_H
 #define YVK_WEBPAGEEXTSETTINGS_H
 
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -18,6 +19,7 @@ class QObject;
 class QUrl;
 class QWebFrame;
 class QWebPage;
+class QWidget;
 
 class WebPageExtSettings {
 public:
@@ -39,6 +41,10 @@ public:
     // Whoever installs a network access manager on the page hands it here, so that the page
     // answers its authentication requests (and a WebPage records its SSL errors).
     virtual void connectNetworkAccessManager(QNetworkAccessManager* manager);
+
+    // The view of the window that shows the page, where see-through plug-in holes are cut;
+    // without one they go on the page's own view.
+    void setHostView(QWidget* view);
 
     QWebPage* page;
     bool interruptingJavaScriptEnabled;
@@ -74,6 +80,7 @@ private:
     QObject* createTransparentOverlay() const;
 
     QString m_userAgent;
+    QPointer<QWidget> m_hostView;
     bool m_focusOutBypassed;
     bool m_suppressWebCoreWarningMessages;
 };

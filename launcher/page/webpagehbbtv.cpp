@@ -1,4 +1,4 @@
-#include "webpagehbbtv.h"
+#include "page/webpagehbbtv.h"
 
 WebPageHbbtv::WebPageHbbtv(QObject* parent)
     : QWebApplication(parent)

@@ -2,8 +2,8 @@
 #ifndef YVK_WEBPAGEHBBTV_H
 #define YVK_WEBPAGEHBBTV_H
 
-#include "qwebapplication.h"
-#include "webpageextsettings.h"
+#include "hbbtv/qwebapplication.h"
+#include "page/webpageextsettings.h"
 
 #include <QUrl>
 

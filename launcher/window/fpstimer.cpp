@@ -1,4 +1,4 @@
-#include "fpstimer.h"
+#include "window/fpstimer.h"
 
 #include <QTimerEvent>
 

@@ -1,6 +1,6 @@
-#include "graphicswebview.h"
+#include "window/graphicswebview.h"
 
-#include "mousepressrecord.h"
+#include "window/mousepressrecord.h"
 
 #include <QGraphicsSceneContextMenuEvent>
 #include <QGraphicsSceneMouseEvent>

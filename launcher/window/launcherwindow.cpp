@@ -1,25 +1,25 @@
-#include "launcherwindow.h"
+#include "window/launcherwindow.h"
 
-#include "apmclient.h"
+#include "apmlink.h"
+#include "browserservice/networkaccessmanagerfactory.h"
+#include "browserservice/orlixextbase.h"
+#include "browserservice/orlixextfactory.h"
+#include "browserservice/pavlovacookiejar.h"
 #include "displaylayer.h"
-#include "errorpage.h"
-#include "graphicswebview.h"
-#include "networkaccessmanagerfactory.h"
-#include "orlixextbase.h"
-#include "orlixextfactory.h"
-#include "orlixnetwork.h"
 #include "orlixsettings.h"
-#include "pavlovacookiejar.h"
-#include "qmultimediahandler.h"
-#include "qumosystem.h"
+#include "page/errorpage.h"
+#include "page/orlixnetwork.h"
+#include "page/webpage.h"
+#include "page/webpageextsettings.h"
+#include "system/qumosystem.h"
+#include "toolkit/qmultimediahandler.h"
+#include "toolkit/webattributes.h"
 #include "tracesink.h"
 #include "utilities.h"
-#include "webattributes.h"
-#include "webinspector.h"
-#include "webpage.h"
-#include "webpageextsettings.h"
-#include "webviewgraphicsbased.h"
-#include "webviewtraditional.h"
+#include "window/graphicswebview.h"
+#include "window/webinspector.h"
+#include "window/webviewgraphicsbased.h"
+#include "window/webviewtraditional.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -123,8 +123,7 @@ LauncherWindow::~LauncherWindow()
     m_addUrlToRedirect = nullptr;
     if (!m_preloadHint) {
         multimediaHandler()->forceStopAllMediaPlayers();
-        APM_ReleaseResource();
-        APM_ReleaseFocus();
+        releaseApmResourceAndFocus();
     }
 }
 
@@ -263,6 +262,8 @@ void LauncherWindow::createView()
         m_view = view;
     }
     m_splitter->insertWidget(0, m_view);
+    if (WebPageExtSettings* settings = pageExtSettingsOf(page()))
+        settings->setHostView(m_view);
 }
 
 void LauncherWindow::createExtensionObject()

@@ -2,7 +2,7 @@
 #ifndef YVK_LAUNCHERWINDOW_H
 #define YVK_LAUNCHERWINDOW_H
 
-#include "orlixwindow.h"
+#include "window/orlixwindow.h"
 #include "windowoptions.h"
 
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "locationedit.h"
+#include "window/locationedit.h"
 
 #include <QApplication>
 #include <QIcon>

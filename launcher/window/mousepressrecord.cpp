@@ -1,4 +1,4 @@
-#include "mousepressrecord.h"
+#include "window/mousepressrecord.h"
 
 #include <QObject>
 #include <QVariant>

@@ -1,9 +1,9 @@
-#include "orlixwindow.h"
+#include "window/orlixwindow.h"
 
-#include "locationedit.h"
+#include "page/webpage.h"
+#include "page/webpagehbbtv.h"
 #include "utilities.h"
-#include "webpage.h"
-#include "webpagehbbtv.h"
+#include "window/locationedit.h"
 
 #include <QAction>
 #include <QCompleter>

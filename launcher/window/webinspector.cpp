@@ -1,4 +1,4 @@
-#include "webinspector.h"
+#include "window/webinspector.h"
 
 WebInspector::WebInspector(QWidget* parent)
     : QWebInspector(parent)

@@ -1,6 +1,6 @@
-#include "webviewgraphicsbased.h"
+#include "window/webviewgraphicsbased.h"
 
-#include "graphicswebview.h"
+#include "window/graphicswebview.h"
 
 #include <QFinalState>
 #include <QGraphicsScene>

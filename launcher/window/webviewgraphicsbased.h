@@ -3,7 +3,7 @@
 #ifndef YVK_WEBVIEWGRAPHICSBASED_H
 #define YVK_WEBVIEWGRAPHICSBASED_H
 
-#include "fpstimer.h"
+#include "window/fpstimer.h"
 
 #include <QGraphicsView>
 #include <QTime>

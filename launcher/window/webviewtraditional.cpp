@@ -1,6 +1,6 @@
-#include "webviewtraditional.h"
+#include "window/webviewtraditional.h"
 
-#include "mousepressrecord.h"
+#include "window/mousepressrecord.h"
 
 #include <QContextMenuEvent>
 #include <QMouseEvent>

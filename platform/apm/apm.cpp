@@ -1,12 +1,12 @@
 // The C entry points of the application manager and of its stand-in seam.
-#include "apm.h"
-#include "apmstub.h"
+#include "apm/apm.h"
+#include "apm/apmstub.h"
 
-#include "apmenvironment.h"
-#include "apmeventrecord.h"
-#include "apmrecorder.h"
-#include "apmsession.h"
-#include "detachedprocess.h"
+#include "apm/apmenvironment.h"
+#include "apm/apmeventrecord.h"
+#include "apm/apmrecorder.h"
+#include "apm/apmsession.h"
+#include "apm/detachedprocess.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "apmcallbackloop.h"
+#include "apm/apmcallbackloop.h"
 
 #include <cerrno>
 #include <deque>

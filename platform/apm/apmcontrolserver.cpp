@@ -1,8 +1,8 @@
-#include "apmcontrolserver.h"
+#include "apm/apmcontrolserver.h"
 
-#include "apmcontrolprotocol.h"
-#include "apmstub.h"
-#include "ipcaddress.h"
+#include "apm/apmstub.h"
+#include "webappmgr/ipc/apmcontrolprotocol.h"
+#include "webappmgr/ipc/ipcaddress.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
-#include "apmenvironment.h"
+#include "apm/apmenvironment.h"
 
-#include "apmrecorddir.h"
+#include "apm/apmrecorddir.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "apmeventrecord.h"
+#include "apm/apmeventrecord.h"
 
 #include <cstring>
 

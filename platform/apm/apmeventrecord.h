@@ -2,7 +2,7 @@
 #ifndef YVK_APMEVENTRECORD_H
 #define YVK_APMEVENTRECORD_H
 
-#include "apm.h"
+#include "apm/apm.h"
 
 #include <array>
 #include <string>

@@ -1,6 +1,6 @@
-#include "apmrecorddir.h"
+#include "apm/apmrecorddir.h"
 
-#include "devicepaths.h"
+#include "devicepaths/devicepaths.h"
 
 #include <cerrno>
 #include <sys/stat.h>

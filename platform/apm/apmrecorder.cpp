@@ -1,6 +1,6 @@
-#include "apmrecorder.h"
+#include "apm/apmrecorder.h"
 
-#include "apmrecorddir.h"
+#include "apm/apmrecorddir.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

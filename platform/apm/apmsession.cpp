@@ -1,4 +1,4 @@
-#include "apmsession.h"
+#include "apm/apmsession.h"
 
 #include <cerrno>
 #include <cstdlib>

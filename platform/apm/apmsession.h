@@ -4,9 +4,9 @@
 #ifndef YVK_APMSESSION_H
 #define YVK_APMSESSION_H
 
-#include "apm.h"
-#include "apmcallbackloop.h"
-#include "apmcontrolserver.h"
+#include "apm/apm.h"
+#include "apm/apmcallbackloop.h"
+#include "apm/apmcontrolserver.h"
 
 #include <functional>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "detachedprocess.h"
+#include "apm/detachedprocess.h"
 
 #include <cerrno>
 #include <csignal>

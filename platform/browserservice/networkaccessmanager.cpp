@@ -1,6 +1,6 @@
-#include "networkaccessmanager.h"
+#include "browserservice/networkaccessmanager.h"
 
-#include "urlredirecttable.h"
+#include "toolkit/urlredirecttable.h"
 
 NetworkAccessManager::NetworkAccessManager(QObject* parent)
     : QNetworkAccessManager(parent)

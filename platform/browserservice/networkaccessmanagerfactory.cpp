@@ -1,6 +1,6 @@
-#include "networkaccessmanagerfactory.h"
+#include "browserservice/networkaccessmanagerfactory.h"
 
-#include "networkaccessmanager.h"
+#include "browserservice/networkaccessmanager.h"
 
 #include <atomic>
 

@@ -1,6 +1,6 @@
-#include "orlixextbase.h"
+#include "browserservice/orlixextbase.h"
 
-#include "livewebpages.h"
+#include "toolkit/livewebpages.h"
 
 #include <QWebFrame>
 #include <QWebPage>

@@ -1,4 +1,4 @@
-#include "orlixextfactory.h"
+#include "browserservice/orlixextfactory.h"
 
 #include <atomic>
 

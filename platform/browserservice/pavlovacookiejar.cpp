@@ -1,6 +1,6 @@
-#include "pavlovacookiejar.h"
+#include "browserservice/pavlovacookiejar.h"
 
-#include "devicepaths.h"
+#include "devicepaths/devicepaths.h"
 
 #include <QDateTime>
 #include <QDebug>

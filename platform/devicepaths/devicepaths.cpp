@@ -1,4 +1,4 @@
-#include "devicepaths.h"
+#include "devicepaths/devicepaths.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "hbbtvdriver.h"
+#include "hbbtv/hbbtvdriver.h"
 
 #include <QKeyEvent>
 #include <QMetaEnum>

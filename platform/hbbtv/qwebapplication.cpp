@@ -1,4 +1,4 @@
-#include "qwebapplication.h"
+#include "hbbtv/qwebapplication.h"
 
 QWebApplication::QWebApplication(QObject* parent)
     : QWebPage(parent)

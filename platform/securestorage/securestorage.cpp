@@ -1,7 +1,7 @@
 // The C entry points of secure storage.
-#include "securestorage.h"
+#include "securestorage/securestorage.h"
 
-#include "securestore.h"
+#include "securestorage/securestore.h"
 
 #include <cerrno>
 #include <climits>

@@ -1,6 +1,6 @@
-#include "securestore.h"
+#include "securestorage/securestore.h"
 
-#include "devicepaths.h"
+#include "devicepaths/devicepaths.h"
 
 #include <climits>
 #include <cstdlib>

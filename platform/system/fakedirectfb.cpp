@@ -1,4 +1,4 @@
-#include "fakedirectfb.h"
+#include "system/fakedirectfb.h"
 
 FakeDirectFB::FakeDirectFB()
 {

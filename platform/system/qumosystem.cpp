@@ -1,4 +1,4 @@
-#include "qumosystem.h"
+#include "system/qumosystem.h"
 
 QumoSystem* QumoSystem::GetInstance()
 {

@@ -1,7 +1,7 @@
 // The C entry points of the web-app-manager service.
-#include "webappmgr.h"
+#include "webappmgr/webappmgr.h"
 
-#include "webappmgrservice.h"
+#include "webappmgr/webappmgrservice.h"
 
 namespace {
 WebAppMgrService& service()

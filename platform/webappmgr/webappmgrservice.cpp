@@ -1,7 +1,7 @@
-#include "webappmgrservice.h"
+#include "webappmgr/webappmgrservice.h"
 
-#include "ipcaddress.h"
-#include "webappmgrprotocol.h"
+#include "webappmgr/ipc/ipcaddress.h"
+#include "webappmgr/ipc/webappmgrprotocol.h"
 
 #include <cstdio>
 #include <cstring>

@@ -3,9 +3,9 @@
 #ifndef YVK_WEBAPPMGRSERVICE_H
 #define YVK_WEBAPPMGRSERVICE_H
 
-#include "webappmgr.h"
+#include "webappmgr/webappmgr.h"
 
-#include "ipcserver.h"
+#include "webappmgr/ipc/ipcserver.h"
 
 #include <mutex>
 

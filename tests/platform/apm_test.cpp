@@ -1,8 +1,8 @@
 // The application manager's client library as the launcher and the tools see it: what it
 // records, how joining can be refused, and how and where the callbacks arrive.
-#include "apm.h"
-#include "apmcallbackloop.h"
-#include "apmstub.h"
+#include "apm/apm.h"
+#include "apm/apmcallbackloop.h"
+#include "apm/apmstub.h"
 #include "runtimedirfixture.h"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
 // The application manager's event socket as the middleware's side uses it: yvkctl delivers
 // events, sets the environment and reads what the launcher posted.
-#include "apm.h"
-#include "apmcontrolprotocol.h"
-#include "ipcaddress.h"
-#include "ipcchannel.h"
-#include "ipcreply.h"
-#include "ipcrequest.h"
+#include "apm/apm.h"
 #include "runtimedirfixture.h"
+#include "webappmgr/ipc/apmcontrolprotocol.h"
+#include "webappmgr/ipc/ipcaddress.h"
+#include "webappmgr/ipc/ipcchannel.h"
+#include "webappmgr/ipc/ipcreply.h"
+#include "webappmgr/ipc/ipcrequest.h"
 #include "yvkctlprocess.h"
 
 #include <gtest/gtest.h>

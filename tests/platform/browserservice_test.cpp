@@ -1,9 +1,9 @@
 // The browser-service library gives back the factories the browser registered, and the
 // extension base makes its object reachable from the page's script on every new document.
-#include "networkaccessmanager.h"
-#include "networkaccessmanagerfactory.h"
-#include "orlixextbase.h"
-#include "orlixextfactory.h"
+#include "browserservice/networkaccessmanager.h"
+#include "browserservice/networkaccessmanagerfactory.h"
+#include "browserservice/orlixextbase.h"
+#include "browserservice/orlixextfactory.h"
 
 #include <QGraphicsScene>
 #include <QGraphicsView>

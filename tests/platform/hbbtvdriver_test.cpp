@@ -1,6 +1,6 @@
 // The HbbTV driver records what the browser tells it, in the order it was told.
-#include "hbbtvdriver.h"
-#include "qwebapplication.h"
+#include "hbbtv/hbbtvdriver.h"
+#include "hbbtv/qwebapplication.h"
 
 #include <QKeyEvent>
 #include <QTest>

@@ -1,6 +1,6 @@
 // Stopping every media player: each audio and video element of every frame of every live page
 // is paused, whatever kind of view shows the page.
-#include "qmultimediahandler.h"
+#include "toolkit/qmultimediahandler.h"
 
 #include <QGraphicsScene>
 #include <QGraphicsView>

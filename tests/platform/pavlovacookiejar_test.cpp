@@ -1,6 +1,6 @@
 // The shared cookie jar keeps persistent cookies in its file across jars, only when asked and
 // only while disk storage is on, and outlives the managers it is lent to.
-#include "pavlovacookiejar.h"
+#include "browserservice/pavlovacookiejar.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -1,8 +1,8 @@
 /* The application manager's and secure storage's headers compiled as C, as the set's C
  * callers use them. */
-#include "apm.h"
-#include "apmstub.h"
-#include "securestorage.h"
+#include "apm/apm.h"
+#include "apm/apmstub.h"
+#include "securestorage/securestorage.h"
 
 #include <string.h>
 

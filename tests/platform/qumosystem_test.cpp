@@ -1,7 +1,7 @@
 // The system object hands out whatever DirectFB interface it was given, and the recording fake
 // sees the display-layer calls the browser makes at start-up.
-#include "fakedirectfb.h"
-#include "qumosystem.h"
+#include "system/fakedirectfb.h"
+#include "system/qumosystem.h"
 
 #include <gtest/gtest.h>
 

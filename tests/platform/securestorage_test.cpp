@@ -1,5 +1,5 @@
 // Secure storage reads the files of its directory and nothing outside it.
-#include "securestorage.h"
+#include "securestorage/securestorage.h"
 
 #include <gtest/gtest.h>
 

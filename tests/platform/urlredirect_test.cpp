@@ -1,8 +1,8 @@
 // The engine-wide redirect: found through the dynamic linker by its symbol name, and honoured
 // by the managers the browser-service library hands out, so a load of the source shows the
 // destination.
-#include "networkaccessmanagerfactory.h"
-#include "urlredirecttable.h"
+#include "browserservice/networkaccessmanagerfactory.h"
+#include "toolkit/urlredirecttable.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

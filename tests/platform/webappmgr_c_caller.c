@@ -1,5 +1,5 @@
 /* The web-app-manager service's header compiled as C, as a C caller of the set uses it. */
-#include "webappmgr.h"
+#include "webappmgr/webappmgr.h"
 
 #include <stdio.h>
 

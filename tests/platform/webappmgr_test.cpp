@@ -1,14 +1,14 @@
 // The web-app-manager service as the launcher and the middleware see it: callbacks registered
 // in this process, driven by the real yvkctl and by raw clients of the socket.
-#include "webappmgr.h"
+#include "webappmgr/webappmgr.h"
 
-#include "ipcaddress.h"
-#include "ipcchannel.h"
-#include "ipcbytes.h"
-#include "ipcreply.h"
-#include "ipcrequest.h"
 #include "runtimedirfixture.h"
-#include "webappmgrprotocol.h"
+#include "webappmgr/ipc/ipcaddress.h"
+#include "webappmgr/ipc/ipcbytes.h"
+#include "webappmgr/ipc/ipcchannel.h"
+#include "webappmgr/ipc/ipcreply.h"
+#include "webappmgr/ipc/ipcrequest.h"
+#include "webappmgr/ipc/webappmgrprotocol.h"
 #include "yvkctlprocess.h"
 
 #include <gtest/gtest.h>

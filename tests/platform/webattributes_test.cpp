@@ -1,6 +1,6 @@
 // Web attributes by platform number: each number the stock engine knows switches exactly its
 // stock attribute; the platform's own numbers are kept per settings object.
-#include "webattributes.h"
+#include "toolkit/webattributes.h"
 
 #include <QTest>
 #include <QWebPage>

@@ -1,6 +1,6 @@
 // The window operations of the platform's Qt and its cursor switch, on real widgets.
-#include "qwsserver.h"
-#include "widgetextensions.h"
+#include "toolkit/qwsserver.h"
+#include "toolkit/widgetextensions.h"
 
 #include <QApplication>
 #include <QTest>

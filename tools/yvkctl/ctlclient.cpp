@@ -1,11 +1,11 @@
 #include "ctlclient.h"
 
-#include "apmcontrolprotocol.h"
 #include "ctlexitstatus.h"
-#include "devicepaths.h"
-#include "ipcaddress.h"
-#include "ipcchannel.h"
-#include "webappmgrprotocol.h"
+#include "devicepaths/devicepaths.h"
+#include "webappmgr/ipc/apmcontrolprotocol.h"
+#include "webappmgr/ipc/ipcaddress.h"
+#include "webappmgr/ipc/ipcchannel.h"
+#include "webappmgr/ipc/webappmgrprotocol.h"
 
 #include <cerrno>
 #include <cstdio>

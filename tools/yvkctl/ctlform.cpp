@@ -1,8 +1,8 @@
 #include "ctlform.h"
 
-#include "apmcontrolprotocol.h"
-#include "webappmgr.h"
-#include "webappmgrprotocol.h"
+#include "webappmgr/ipc/apmcontrolprotocol.h"
+#include "webappmgr/ipc/webappmgrprotocol.h"
+#include "webappmgr/webappmgr.h"
 
 #include <algorithm>
 

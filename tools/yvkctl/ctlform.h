@@ -4,7 +4,7 @@
 #define YVK_CTLFORM_H
 
 #include "ctlarguments.h"
-#include "ipcrequest.h"
+#include "webappmgr/ipc/ipcrequest.h"
 
 #include <functional>
 #include <string>

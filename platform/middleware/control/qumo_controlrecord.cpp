@@ -1,6 +1,6 @@
 #include "qumo_controlrecord.h"
 
-#include "devicepaths.h"
+#include "devicepaths/devicepaths.h"
 
 #include <chrono>
 #include <fcntl.h>

@@ -10,7 +10,7 @@
 #ifndef YVK_APMCONTROLPROTOCOL_H
 #define YVK_APMCONTROLPROTOCOL_H
 
-#include "ipcprotocol.h"
+#include "webappmgr/ipc/ipcprotocol.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
-#include "ipcaddress.h"
+#include "webappmgr/ipc/ipcaddress.h"
 
-#include "devicepaths.h"
+#include "devicepaths/devicepaths.h"
 
 #include <cstring>
 #include <sys/socket.h>

@@ -1,4 +1,4 @@
-#include "ipcbytes.h"
+#include "webappmgr/ipc/ipcbytes.h"
 
 void appendUint32(std::string* bytes, uint32_t value)
 {

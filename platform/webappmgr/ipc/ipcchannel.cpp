@@ -1,8 +1,8 @@
-#include "ipcchannel.h"
+#include "webappmgr/ipc/ipcchannel.h"
 
-#include "ipcaddress.h"
-#include "ipcbytes.h"
-#include "ipcprotocol.h"
+#include "webappmgr/ipc/ipcaddress.h"
+#include "webappmgr/ipc/ipcbytes.h"
+#include "webappmgr/ipc/ipcprotocol.h"
 
 #include <cerrno>
 #include <poll.h>

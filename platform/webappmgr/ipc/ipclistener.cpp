@@ -1,6 +1,6 @@
-#include "ipclistener.h"
+#include "webappmgr/ipc/ipclistener.h"
 
-#include "ipcaddress.h"
+#include "webappmgr/ipc/ipcaddress.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "ipcreply.h"
+#include "webappmgr/ipc/ipcreply.h"
 
-#include "ipcbytes.h"
+#include "webappmgr/ipc/ipcbytes.h"
 
 IpcReply IpcReply::done(std::string answer)
 {

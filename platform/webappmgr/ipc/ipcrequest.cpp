@@ -1,6 +1,6 @@
-#include "ipcrequest.h"
+#include "webappmgr/ipc/ipcrequest.h"
 
-#include "ipcbytes.h"
+#include "webappmgr/ipc/ipcbytes.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "ipcserver.h"
+#include "webappmgr/ipc/ipcserver.h"
 
 namespace {
 // A same-user client sends its request at once; one that stalls longer only delays the queue.

@@ -4,9 +4,9 @@
 #ifndef YVK_IPCSERVER_H
 #define YVK_IPCSERVER_H
 
-#include "ipclistener.h"
-#include "ipcreply.h"
-#include "ipcrequest.h"
+#include "webappmgr/ipc/ipclistener.h"
+#include "webappmgr/ipc/ipcreply.h"
+#include "webappmgr/ipc/ipcrequest.h"
 
 #include <functional>
 #include <string>

@@ -1,5 +1,5 @@
 // The error page's texts and template, without the engine (the pages' tests load real ones).
-#include "errorpage.h"
+#include "page/errorpage.h"
 
 #include <QtTest>
 

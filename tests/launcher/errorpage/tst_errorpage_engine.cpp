@@ -1,12 +1,12 @@
 // Error pages as the real engine asks for them, in a launcher window: refused connections,
 // unknown hosts, HTTP errors, TLS failures, hostile URLs and the installed language files.
 #include "httptestserver.h"
-#include "launcherwindow.h"
 #include "localhttpserver.h"
+#include "page/webpage.h"
 #include "testcertificates.h"
 #include "testenvironment.h"
-#include "webattributes.h"
-#include "webpage.h"
+#include "toolkit/webattributes.h"
+#include "window/launcherwindow.h"
 
 #include <QTcpServer>
 #include <QWebElement>

@@ -1,6 +1,6 @@
 // The crash checkpoint file: what is written, what is believed when read back.
-#include "checkpointfile.h"
-#include "orlixwebmanager.h"
+#include "manager/checkpointfile.h"
+#include "manager/orlixwebmanager.h"
 #include "testenvironment.h"
 
 #include <QtTest>

@@ -1,10 +1,10 @@
 // Launching applications into windows: the rules for duplicates, special applications, the
 // resolution and the checkpoint a launch leaves.
-#include "checkpointfile.h"
-#include "launcherwindow.h"
 #include "localhttpserver.h"
-#include "orlixwebmanager.h"
+#include "manager/checkpointfile.h"
+#include "manager/orlixwebmanager.h"
 #include "testenvironment.h"
+#include "window/launcherwindow.h"
 
 #include <QWebPage>
 #include <QtTest>

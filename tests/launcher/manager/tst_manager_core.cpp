@@ -1,7 +1,7 @@
 // The manager's window list, its current window and the wait for every window to close.
-#include "launcherwindow.h"
-#include "orlixwebmanager.h"
+#include "manager/orlixwebmanager.h"
 #include "testenvironment.h"
+#include "window/launcherwindow.h"
 
 #include <QtTest>
 

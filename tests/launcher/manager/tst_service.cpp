@@ -1,11 +1,11 @@
 // The service's callbacks as the service thread calls them: launching, closing, the current
 // window's geometry and visibility, resolution, display path, queries, page calls, order, and
 // the refusal while the launcher closes down.
-#include "displaypath.h"
-#include "launcherwindow.h"
-#include "orlixwebmanager.h"
+#include "manager/orlixwebmanager.h"
 #include "testenvironment.h"
-#include "webengineextensions.h"
+#include "toolkit/displaypath.h"
+#include "toolkit/webengineextensions.h"
+#include "window/launcherwindow.h"
 
 #include <QWebFrame>
 #include <QWebPage>

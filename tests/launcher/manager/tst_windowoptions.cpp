@@ -1,5 +1,5 @@
 // The option record and how an application's section overlays the base record.
-#include "orlixwebmanager.h"
+#include "manager/orlixwebmanager.h"
 #include "testenvironment.h"
 #include "windowoptions.h"
 

@@ -3,9 +3,9 @@
 // The monitor is a process-wide singleton: initTestCase creates it (and its polling timer) once
 // and records what only the first moments show; every later check runs inside the monitor thread
 // through a blocking queued call, with the timer stopped in between, so nothing depends on time.
-#include "memorymanager.h"
+#include "memory/memorymanager.h"
 
-#include "devicepaths.h"
+#include "devicepaths/devicepaths.h"
 #include "tracesink.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 // the SSL errors of a server nobody vouches for. Certificates come from the openssl command.
 #include "httptestserver.h"
 #include "networkwait.h"
-#include "orlixnetwork.h"
+#include "page/orlixnetwork.h"
 #include "testcertificates.h"
 #include "testenvironment.h"
 

@@ -1,10 +1,10 @@
 // What the launcher's network manager puts on the wire: the language, the Referer and session
 // for the local host, and the disk cache, seen by a real server on 127.0.0.1.
 #include "httptestserver.h"
-#include "networkaccessmanagerfactoryimpl.h"
 #include "networkwait.h"
-#include "orlixnetwork.h"
 #include "orlixsettings.h"
+#include "page/networkaccessmanagerfactoryimpl.h"
+#include "page/orlixnetwork.h"
 #include "testenvironment.h"
 
 #include <QNetworkDiskCache>

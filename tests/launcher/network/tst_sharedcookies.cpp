@@ -1,10 +1,10 @@
 // The shared cookie jar as the windows use it: lent to one page's manager after another, saved
 // when a window goes, and read back by a jar of a later run.
+#include "browserservice/pavlovacookiejar.h"
 #include "httptestserver.h"
-#include "networkaccessmanagerfactoryimpl.h"
 #include "networkwait.h"
-#include "orlixnetwork.h"
-#include "pavlovacookiejar.h"
+#include "page/networkaccessmanagerfactoryimpl.h"
+#include "page/orlixnetwork.h"
 #include "testenvironment.h"
 
 #include <QNetworkReply>

@@ -3,8 +3,8 @@
 #ifndef YVK_PAGEPROBE_H
 #define YVK_PAGEPROBE_H
 
-#include "webpage.h"
-#include "webpagehbbtv.h"
+#include "page/webpage.h"
+#include "page/webpagehbbtv.h"
 
 #include <QPointer>
 #include <QStringList>

@@ -1,9 +1,9 @@
 // How the pages answer their scripts and the engine: console and alerts, long scripts, file
 // choosers, permissions, the focus-out bypass, plug-ins and navigations with Shift or Alt.
-#include "launcherwindow.h"
 #include "localhttpserver.h"
 #include "pageprobe.h"
 #include "testenvironment.h"
+#include "window/launcherwindow.h"
 
 #include <QAction>
 #include <QDesktopServices>

@@ -1,9 +1,9 @@
 // What the pages put on the wire: user agents, the proxy from the environment, answers to
 // authentication requests and the record of SSL errors, against servers on 127.0.0.1.
 #include "localhttpserver.h"
+#include "page/webpage.h"
+#include "page/webpagehbbtv.h"
 #include "pageprobe.h"
-#include "webpage.h"
-#include "webpagehbbtv.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>

@@ -1,8 +1,8 @@
 // The launcher's side of the application manager: callbacks, environment import, suspend.
-#include "apm.h"
-#include "apmclient.h"
-#include "apmstub.h"
-#include "orlixwebmanager.h"
+#include "apm/apm.h"
+#include "apm/apmstub.h"
+#include "manager/orlixwebmanager.h"
+#include "shell/apmclient.h"
 #include "testenvironment.h"
 
 #include <QtTest>

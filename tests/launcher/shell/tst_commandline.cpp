@@ -1,6 +1,6 @@
 // Reading the command line into the base option record. Errors end the process, so they are
 // covered by the end-to-end tests of the real program; here the accepted forms.
-#include "launcherapplication.h"
+#include "shell/launcherapplication.h"
 #include "testenvironment.h"
 
 #include <QtTest>

@@ -1,6 +1,6 @@
 // The DirectFB display layer configured at start-up from the resolution variables.
-#include "fakedirectfb.h"
 #include "displaylayer.h"
+#include "system/fakedirectfb.h"
 
 #include <QtTest>
 

@@ -1,11 +1,11 @@
 // The launcher window with the real engine: how options shape it, the load time-out, the
 // loading icon, redirects, closing, and what it tells the manager and the memory monitor.
-#include "launcherwindow.h"
 #include "localhttpserver.h"
+#include "page/webpage.h"
+#include "page/webpagehbbtv.h"
 #include "testenvironment.h"
-#include "webattributes.h"
-#include "webpage.h"
-#include "webpagehbbtv.h"
+#include "toolkit/webattributes.h"
+#include "window/launcherwindow.h"
 
 #include <QDesktopServices>
 #include <QLabel>

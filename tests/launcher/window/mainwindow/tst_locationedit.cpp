@@ -1,5 +1,5 @@
 // The address field: the progress bar painted behind the text, its clearing and the page icon.
-#include "locationedit.h"
+#include "window/locationedit.h"
 
 #include <QLabel>
 #include <QtTest>

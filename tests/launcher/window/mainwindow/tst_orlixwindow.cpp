@@ -1,10 +1,10 @@
 // The main window base: its page, the address field and its loads, completion and the title.
 #include "localhttpserver.h"
-#include "locationedit.h"
-#include "orlixwindow.h"
+#include "page/webpage.h"
+#include "page/webpagehbbtv.h"
 #include "pageprobe.h"
-#include "webpage.h"
-#include "webpagehbbtv.h"
+#include "window/locationedit.h"
+#include "window/orlixwindow.h"
 
 #include <QAbstractItemModel>
 #include <QCompleter>

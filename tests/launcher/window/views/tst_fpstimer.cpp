@@ -1,5 +1,5 @@
 // The frame sampler: counting over a span, samples across midnight, the bounded sample list.
-#include "fpstimer.h"
+#include "window/fpstimer.h"
 
 #include <QAbstractEventDispatcher>
 #include <QtTest>

@@ -1,7 +1,7 @@
 // The see-through overlays: they clear what lies under them, and the widget one stays shown while
 // asked to as long as its parent is shown.
-#include "orlixgrahicswidget.h"
-#include "orlixwidget.h"
+#include "page/orlixgrahicswidget.h"
+#include "page/orlixwidget.h"
 
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>

@@ -1,7 +1,7 @@
 // The graphics-based web view: frame-rate reports, following the page's contents size, page-driven
 // scrolling, the two flips and the rotation about the vertical axis.
-#include "graphicswebview.h"
-#include "webviewgraphicsbased.h"
+#include "window/graphicswebview.h"
+#include "window/webviewgraphicsbased.h"
 
 #include <QPropertyAnimation>
 #include <QScrollBar>

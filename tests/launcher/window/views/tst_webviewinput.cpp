@@ -1,7 +1,7 @@
 // Pointer input on both kinds of view: what a press leaves for the page, and no context menu.
-#include "graphicswebview.h"
-#include "webviewgraphicsbased.h"
-#include "webviewtraditional.h"
+#include "window/graphicswebview.h"
+#include "window/webviewgraphicsbased.h"
+#include "window/webviewtraditional.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>

@@ -1,8 +1,8 @@
-#include "dialexitrequest.h"
+#include "shell/dialexitrequest.h"
 
-#include "launcherapplication.h"
-#include "launcherwindow.h"
+#include "shell/launcherapplication.h"
 #include "utilities.h"
+#include "window/launcherwindow.h"
 
 #include <QApplication>
 #include <QKeyEvent>

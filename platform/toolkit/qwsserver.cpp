@@ -1,4 +1,4 @@
-#include "qwsserver.h"
+#include "toolkit/qwsserver.h"
 
 #include <QCursor>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
-#include "qmultimediahandler.h"
+#include "toolkit/qmultimediahandler.h"
 
-#include "livewebpages.h"
+#include "toolkit/livewebpages.h"
 
 #include <QCoreApplication>
 #include <QThread>

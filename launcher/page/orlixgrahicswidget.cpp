@@ -1,4 +1,4 @@
-#include "orlixgrahicswidget.h"
+#include "page/orlixgrahicswidget.h"
 
 #include <QPainter>
 

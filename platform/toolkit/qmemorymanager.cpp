@@ -1,4 +1,4 @@
-#include "qmemorymanager.h"
+#include "toolkit/qmemorymanager.h"
 
 #include <cstdio>
 #include <malloc.h>

@@ -1,13 +1,13 @@
 // YVKLauncher: the web-application runtime the middleware starts and drives.
-#include "apm.h"
-#include "apmclient.h"
+#include "apm/apm.h"
 #include "displaylayer.h"
-#include "hbbtvdriver.h"
-#include "launcherapplication.h"
-#include "memorymanager.h"
-#include "orlixwebmanager.h"
-#include "qumosystem.h"
-#include "startup.h"
+#include "hbbtv/hbbtvdriver.h"
+#include "manager/orlixwebmanager.h"
+#include "memory/memorymanager.h"
+#include "shell/apmclient.h"
+#include "shell/launcherapplication.h"
+#include "shell/startup.h"
+#include "system/qumosystem.h"
 #include "tracesink.h"
 
 #include <QtDebug>

@@ -1,4 +1,4 @@
-#include "timesync.h"
+#include "shell/timesync.h"
 
 #include "tracesink.h"
 

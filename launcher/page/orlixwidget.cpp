@@ -1,4 +1,4 @@
-#include "orlixwidget.h"
+#include "page/orlixwidget.h"
 
 #include <QPaintEvent>
 #include <QPainter>

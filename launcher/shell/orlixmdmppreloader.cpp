@@ -1,6 +1,6 @@
-#include "orlixmdmppreloader.h"
+#include "shell/orlixmdmppreloader.h"
 
-#include "qmultimediahandler.h"
+#include "toolkit/qmultimediahandler.h"
 
 void OrlixMDMPPreloader::run()
 {

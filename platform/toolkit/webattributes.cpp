@@ -1,4 +1,4 @@
-#include "webattributes.h"
+#include "toolkit/webattributes.h"
 
 #include <QHash>
 

@@ -2,7 +2,8 @@
 #ifndef YVK_APMCLIENT_H
 #define YVK_APMCLIENT_H
 
-#include "apm.h"
+#include "apm/apm.h"
+#include "apmlink.h"
 
 #include <QMutex>
 #include <QWaitCondition>
@@ -10,9 +11,6 @@
 // The suspend-to-RAM start-up wait and the flag that keeps an early resume from being lost.
 extern QMutex qmtxSTRMutex;
 extern QWaitCondition qwcondResumeFromSTR;
-
-// The memory-monitor companion, started and addressed through the application manager.
-extern const char kMemoryMonitor[];
 
 // The table handed to APM_Join; the library calls it on its own thread.
 extern APM_APP_CTRL_HANDLER_s appCtrlHandler;
@@ -24,10 +22,6 @@ int OnGetResource(APM_RESOURCE_e resource);
 int OnLoseResource(APM_RESOURCE_e resource);
 int OnNotify(APM_NOTIFY_e notify, void* data);
 
-// Posts a named event (the 256-byte record, name from byte 4) to another process.
-void postAPMEvent(const char* target, const char* eventName);
-
-void updateEnvFromAPM();
 void YVKSuspendToRam();
 void exitDIALYTTV(int signal);
 

@@ -1,4 +1,4 @@
-#include "widgetextensions.h"
+#include "toolkit/widgetextensions.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "qvolumeagent.h"
+#include "toolkit/qvolumeagent.h"
 
 #include <atomic>
 

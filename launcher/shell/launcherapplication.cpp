@@ -1,12 +1,12 @@
-#include "launcherapplication.h"
+#include "shell/launcherapplication.h"
 
-#include "hbbtvdriver.h"
-#include "networkaccessmanagerfactoryimpl.h"
-#include "orlixextfactoryconcrete.h"
+#include "ext/orlixextfactoryconcrete.h"
+#include "hbbtv/hbbtvdriver.h"
 #include "orlixsettings.h"
-#include "qmemorymanager.h"
+#include "page/networkaccessmanagerfactoryimpl.h"
+#include "toolkit/qmemorymanager.h"
+#include "toolkit/webengineextensions.h"
 #include "utilities.h"
-#include "webengineextensions.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "displaypath.h"
+#include "toolkit/displaypath.h"
 
 #include <atomic>
 

@@ -1,14 +1,12 @@
-#include "apmclient.h"
+#include "shell/apmclient.h"
 
-#include "dialexitrequest.h"
-#include "orlixsettings.h"
-#include "orlixwebmanager.h"
-#include "timesync.h"
+#include "apmlink.h"
+#include "manager/orlixwebmanager.h"
+#include "shell/dialexitrequest.h"
+#include "shell/timesync.h"
 #include "tracesink.h"
 #include "utilities.h"
 
-#include <QLocale>
-#include <QRegExp>
 #include <QThread>
 #include <QtDebug>
 
@@ -21,8 +19,6 @@ QMutex qmtxSTRMutex;
 QWaitCondition qwcondResumeFromSTR;
 static bool s_resumedFromSTR = false; // guarded by qmtxSTRMutex
 
-const char kMemoryMonitor[] = "YVKLauncherMemoryMonitor";
-
 APM_APP_CTRL_HANDLER_s appCtrlHandler = {
     OnGetFocus, OnLoseFocus, OnDestroy, OnGetResource, OnLoseResource, OnNotify,
 };
@@ -30,27 +26,11 @@ APM_APP_CTRL_HANDLER_s appCtrlHandler = {
 namespace {
 
 const int kEventNameOffset = APM_EVENT_NAME_OFFSET;
-const int kEventNameLimit = 251;
 
 // Known event names are matched as prefixes of the received name, first match wins.
 bool eventIs(const char* received, const char* known)
 {
     return strncmp(received, known, strlen(known)) == 0;
-}
-
-// Copies one name=value entry of the middleware's environment into the process environment.
-void importEnvironmentEntry(const QString& env, const char* pattern, const char* variable)
-{
-    QRegExp entry(QString::fromLatin1(pattern));
-    if (entry.indexIn(env) == -1) {
-        fprintf_ptr(stderr, " %s[%4d], WARNING: APM does not provide environment variable %s!\n", "updateEnvFromAPM",
-                    __LINE__, variable);
-        return;
-    }
-    const QByteArray value = entry.cap(1).toLocal8Bit();
-    fprintf_ptr(stderr, " %s[%4d], according to APM, %s=%s\n", "updateEnvFromAPM", __LINE__, variable,
-                value.constData());
-    setenv(variable, value.constData(), 1);
 }
 
 void resumeFromSuspend()
@@ -82,14 +62,6 @@ void restoreLastApplication()
 }
 
 } // namespace
-
-void postAPMEvent(const char* target, const char* eventName)
-{
-    char record[APM_EVENT_SIZE];
-    memset(record, 0, sizeof(record));
-    snprintf(record + kEventNameOffset, kEventNameLimit, "%s", eventName);
-    APM_PostEvent(target, record);
-}
 
 int OnGetFocus()
 {
@@ -140,40 +112,6 @@ int OnNotify(APM_NOTIFY_e, void* data)
     else if (eventIs(name, "ResumeYVKFromSTR"))
         resumeFromSuspend();
     return 0;
-}
-
-void updateEnvFromAPM()
-{
-    static QMutex serialised; // it changes the process environment and the default locale
-    QMutexLocker lock(&serialised);
-    fprintf(stderr, ">%s[%4d]\n", __FUNCTION__, __LINE__);
-
-    char buffer[2048];
-    memset(buffer, 0, sizeof(buffer));
-    if (APM_RequestToReadEnv(buffer, sizeof(buffer)) != 0)
-        return;
-    buffer[sizeof(buffer) - 1] = '\0';
-    const QString env = QString::fromLocal8Bit(buffer);
-
-    QRegExp lang("lang=([a-zA-Z]+)");
-    if (lang.indexIn(env) != -1) {
-        const QByteArray code = lang.cap(1).toLocal8Bit();
-        const QByteArray tag = orlixSettings::getInstance()->iso639ToRfc5646(lang.cap(1)).toLocal8Bit();
-        setenv("lang", code.constData(), 1);
-        setenv("LC_ALL", tag.constData(), 1);
-        fprintf_ptr(stderr, " %s[%4d], according to APM, lang=%s; map to rfc5646=%s\n",
-                    __FUNCTION__, __LINE__, code.constData(), tag.constData());
-        QLocale::setDefault(QLocale(QString::fromLocal8Bit(tag)));
-    } else {
-        fprintf_ptr(stderr, " %s[%4d], WARNING: APM does not provide environment variable lang!\n",
-                    __FUNCTION__, __LINE__);
-    }
-
-    importEnvironmentEntry(env, "country=([a-zA-Z]+)", "country");
-    importEnvironmentEntry(env, "TZ=([^ ]+)", "TZ");
-    QRegExp connectType("ConnectType=([a-zA-Z]+)");
-    if (connectType.indexIn(env) != -1)
-        setenv("ConnectType", connectType.cap(1).toLocal8Bit().constData(), 1);
 }
 
 void YVKSuspendToRam()

@@ -1,10 +1,10 @@
-#include "startup.h"
+#include "shell/startup.h"
 
-#include "apm.h"
-#include "apmclient.h"
-#include "orlixmdmppreloader.h"
-#include "orlixwebmanager.h"
-#include "qumosystem.h"
+#include "apm/apm.h"
+#include "manager/orlixwebmanager.h"
+#include "shell/apmclient.h"
+#include "shell/orlixmdmppreloader.h"
+#include "system/qumosystem.h"
 #include "tracesink.h"
 #include "utilities.h"
 

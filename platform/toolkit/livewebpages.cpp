@@ -1,4 +1,4 @@
-#include "livewebpages.h"
+#include "toolkit/livewebpages.h"
 
 #include <QApplication>
 #include <QGraphicsScene>

@@ -1,4 +1,4 @@
-#include "urlredirecttable.h"
+#include "toolkit/urlredirecttable.h"
 
 UrlRedirectTable& UrlRedirectTable::instance()
 {

@@ -1,4 +1,4 @@
-#include "webengineextensions.h"
+#include "toolkit/webengineextensions.h"
 
 #include <QMutex>
 #include <QMutexLocker>
