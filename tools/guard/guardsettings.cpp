@@ -1,0 +1,31 @@
+#include "guardsettings.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace {
+void readBounded(const char* name, int min, int max, int* value, std::vector<std::string>* warnings)
+{
+    const char* text = std::getenv(name);
+    if (!text)
+        return;
+    char* end = nullptr;
+    errno = 0;
+    const long parsed = std::strtol(text, &end, 10);
+    const bool whole = *text >= '0' && *text <= '9' && *end == '\0' && errno == 0;
+    if (whole && parsed >= min && parsed <= max) {
+        *value = static_cast<int>(parsed);
+        return;
+    }
+    warnings->push_back(std::string(name) + " must be a whole number from " + std::to_string(min) + " to "
+                        + std::to_string(max) + "; keeping " + std::to_string(*value));
+}
+} // namespace
+
+GuardSettings GuardSettings::fromEnvironment(std::vector<std::string>* warnings)
+{
+    GuardSettings settings;
+    readBounded("YVK_GUARD_DEATH_LIMIT", 1, 1000, &settings.deathLimit, warnings);
+    readBounded("YVK_GUARD_DEATH_WINDOW_SECONDS", 1, 86400, &settings.deathWindowSeconds, warnings);
+    return settings;
+}

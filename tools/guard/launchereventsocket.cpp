@@ -1,0 +1,55 @@
+#include "launchereventsocket.h"
+
+#include "webappmgr/ipc/apmcontrolprotocol.h"
+#include "webappmgr/ipc/ipcaddress.h"
+#include "webappmgr/ipc/ipcchannel.h"
+#include "webappmgr/ipc/ipcreply.h"
+#include "webappmgr/ipc/ipcrequest.h"
+
+#include <cstring>
+#include <sys/stat.h>
+
+namespace {
+constexpr int kTimeoutMs = 5000;
+
+std::string socketPath()
+{
+    return runtimeSocketPath(ApmControlProtocol::kSocketName);
+}
+} // namespace
+
+bool LauncherEventSocket::notify(const char* eventName, std::string* error)
+{
+    const std::string path = socketPath();
+    if (path.empty()) {
+        *error = "the runtime directory is not a private directory of this user";
+        return false;
+    }
+    int connectError = 0;
+    IpcChannel channel = IpcChannel::connectTo(path, kTimeoutMs, &connectError);
+    if (!channel.isOpen()) {
+        *error = "cannot reach " + path + ": " + std::strerror(connectError);
+        return false;
+    }
+    channel.setFrameTimeout(kTimeoutMs);
+    std::string payload;
+    IpcReply reply;
+    if (!channel.sendFrame(IpcRequest(ApmControlProtocol::Notify, {}, eventName).encode())
+        || channel.receiveFrame(&payload, kIpcMaxPayload) != IpcReceiveResult::Received
+        || !IpcReply::decode(payload, &reply)) {
+        *error = "no receipt from " + path;
+        return false;
+    }
+    if (reply.status != IpcStatus::Done) {
+        *error = "refused: " + reply.data;
+        return false;
+    }
+    return true;
+}
+
+bool LauncherEventSocket::isLeftBehind()
+{
+    const std::string path = socketPath();
+    struct stat st;
+    return !path.empty() && lstat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
+}
