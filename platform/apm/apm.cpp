@@ -3,6 +3,7 @@
 #include "apm/apmstub.h"
 
 #include "apm/apmenvironment.h"
+#include "apm/apmeventdelivery.h"
 #include "apm/apmeventrecord.h"
 #include "apm/apmrecorder.h"
 #include "apm/apmsession.h"
@@ -58,6 +59,7 @@ int APM_PostEvent(const char* target, void* event256)
     if (!target || !event256)
         return -1;
     recorder().recordEvent(target, name);
+    ApmEventDelivery::deliver(target, name);
     return 0;
 }
 
