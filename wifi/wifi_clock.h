@@ -11,7 +11,7 @@ class WifiClock
 public:
     static void sleep(double seconds);
 
-    // Length of one library second; zero or negative restores the real second.
+    // Length of one library second; zero, negative or over 35 minutes restores the real second.
     static void setSecondForTests(std::chrono::microseconds length);
 };
 
