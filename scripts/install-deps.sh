@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the project builds, runs and tests with, when any is missing.
+# Packages named as arguments are installed along with them.
 set -euo pipefail
 
 PACKAGES=(
@@ -10,6 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
   wpasupplicant psmisc procps iproute2 openssl python3
+  "$@"
 )
 
 missing=()
