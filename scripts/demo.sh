@@ -4,7 +4,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${YVK_BUILD_DIR:-$here/build}"
-bash "$here/scripts/build.sh" YVKLauncher yvkctl yvkshot
+bash "$here/scripts/build.sh" YVKLauncher YVKLauncherMemoryMonitor yvkctl yvkshot
 
 demo_root="${YVK_DEVICE_ROOT:-$build/demo-root}"
 demo_pages="$demo_root/applications/YVK/demo"
@@ -17,15 +17,36 @@ export YVK_DEVICE_ROOT="$demo_root"
 export YVK_RUNTIME_DIR="${YVK_RUNTIME_DIR:-$build/demo-runtime}"
 mkdir -p "$YVK_RUNTIME_DIR" && chmod 700 "$YVK_RUNTIME_DIR"
 unset YVK_SETTING
-export PATH="$build/tools:$PATH"
+# The application manager finds the launcher's guard, YVKLauncherMemoryMonitor, beside it.
+export PATH="$build/launcher:$build/tools:$PATH"
 app="${1:-PORTAL}"
 
+# True while a launcher serves this runtime directory (a query without an answer still counts).
+launcher_serves() {
+  local status=0
+  yvkctl --timeout 5 running-app >/dev/null 2>&1 || status=$?
+  [ "$status" -eq 0 ] || [ "$status" -eq 3 ]
+}
+
+# The launcher runs in a session of its own, so Ctrl-C asks it to terminate (an exit its guard
+# respects) instead of killing it (a death its guard repairs). A launcher the guard brought back
+# runs detached; the demo lasts until no launcher has served for five seconds.
 launch() {
-  exec "$build/launcher/YVKLauncher" -app "$app"
+  trap 'yvkctl --timeout 30 terminate >/dev/null 2>&1 || true' INT TERM
+  setsid "$build/launcher/YVKLauncher" -app "$app" &
+  wait $! || true
+  local idle=0
+  while [ "$idle" -lt 5 ]; do
+    if launcher_serves; then idle=0; else idle=$((idle + 1)); fi
+    sleep 1 || true # Ctrl-C ends the sleep, not the demo
+  done
+  # The guard stops once its socket is gone.
+  rm -f "$YVK_RUNTIME_DIR/apm-YVKLauncherMemoryMonitor.sock"
 }
 
 if [ -n "${DISPLAY:-}" ] || [ "${QT_QPA_PLATFORM:-}" = "offscreen" ]; then
   launch
+  exit 0
 fi
 echo "No display: running under Xvfb on :${YVK_XVFB_DISPLAY:-99}."
 echo "Take a screenshot with:  DISPLAY=:${YVK_XVFB_DISPLAY:-99} QT_QPA_PLATFORM=xcb $build/tools/yvkshot shot.png"
@@ -38,4 +59,4 @@ for _ in $(seq 50); do
   [ -e "/tmp/.X11-unix/X${YVK_XVFB_DISPLAY:-99}" ] && break
   sleep 0.1
 done
-"$build/launcher/YVKLauncher" -app "$app"
+launch
