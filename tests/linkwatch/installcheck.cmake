@@ -2,8 +2,12 @@
 # small program against it the way an outside user would: flags from pkg-config only.
 #
 #   cmake -DPACKAGE=<pkg-config name> -DINSTALL_DIRS=<build dirs;...> -DCONSUMER=<source>
-#         -DWORK_DIR=<scratch dir> -P installcheck.cmake
-foreach(required PACKAGE INSTALL_DIRS CONSUMER WORK_DIR)
+#         -DWORK_DIR=<scratch dir> -DCXX=<compiler and flags> [-DEMULATOR=<runner>]
+#         -P installcheck.cmake
+#
+# CXX and EMULATOR are command lines separated by spaces; a cross build runs the program under
+# its emulator.
+foreach(required PACKAGE INSTALL_DIRS CONSUMER WORK_DIR CXX)
   if(NOT DEFINED ${required})
     message(FATAL_ERROR "installcheck: ${required} not given")
   endif()
@@ -39,8 +43,10 @@ run_or_fail("pkg-config" pkg-config --define-prefix --cflags --libs ${PACKAGE})
 string(STRIP "${last_output}" flags)
 separate_arguments(flags UNIX_COMMAND "${flags}")
 
+separate_arguments(compiler UNIX_COMMAND "${CXX}")
+separate_arguments(emulator UNIX_COMMAND "${EMULATOR}")
 run_or_fail("building against the installed ${PACKAGE}"
-  c++ -std=c++17 ${CONSUMER} ${flags} -o ${WORK_DIR}/consumer)
+  ${compiler} -std=c++17 ${CONSUMER} ${flags} -o ${WORK_DIR}/consumer)
 run_or_fail("running against the installed ${PACKAGE}"
-  ${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${lib_dir} ${WORK_DIR}/consumer)
+  ${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${lib_dir} ${emulator} ${WORK_DIR}/consumer)
 message(STATUS "${PACKAGE}: installed headers, pkg-config file and library work")
