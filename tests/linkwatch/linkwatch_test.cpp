@@ -1,6 +1,6 @@
 // The watcher runs its real Start() in a child process over a real netlink socket. No kernel
-// module answers its family here, so the tests move it to NETLINK_USERSOCK and stand a
-// user-space peer where the module would be.
+// module answers its family here, so the tests move it to a family user space can serve
+// (NetlinkPeer::userSpaceFamily) and stand a user-space peer where the module would be.
 #include "linkwatch.h"
 #include "linkwatchendpoint.h"
 #include "netlinkpeer.h"
@@ -60,7 +60,7 @@ protected:
     static void talkTo(const NetlinkPeer& peer, std::chrono::milliseconds retryDelay = 5000ms)
     {
         LinkwatchEndpoint endpoint;
-        endpoint.s32Protocol = NETLINK_USERSOCK;
+        endpoint.s32Protocol = NetlinkPeer::userSpaceFamily();
         endpoint.u32PeerPortId = peer.portId();
         endpoint.socketRetryDelay = retryDelay;
         LinkwatchEndpoint::Override(endpoint);
@@ -115,7 +115,7 @@ TEST_F(LinkwatchTest, AnnouncesItselfThenPassesTheConfigurationInPiecesOfNineCha
     writeRepeatKeyConfig("ab\n123456789\n0123456789ABCDEFGHIJ\ntail");
     const std::vector<std::string> expected{"12", "ab\n", "123456789", "\n", "012345678",
                                             "9ABCDEFGH", "IJ\n", "tail"};
-    NetlinkPeer peer(NETLINK_USERSOCK);
+    NetlinkPeer peer(NetlinkPeer::userSpaceFamily());
     talkTo(peer);
     WatcherProcess watcher(outputPath());
 
@@ -141,7 +141,7 @@ TEST_F(LinkwatchTest, AnnouncesItselfThenPassesTheConfigurationInPiecesOfNineCha
 
 TEST_F(LinkwatchTest, MissingConfigurationIsReportedAndTheWatcherStillStarts)
 {
-    NetlinkPeer peer(NETLINK_USERSOCK);
+    NetlinkPeer peer(NetlinkPeer::userSpaceFamily());
     talkTo(peer);
     WatcherProcess watcher(outputPath());
 
@@ -157,10 +157,10 @@ TEST_F(LinkwatchTest, MissingConfigurationIsReportedAndTheWatcherStillStarts)
 TEST_F(LinkwatchTest, UndeliverableMessagesAreReportedAndTheWatcherGoesOn)
 {
     writeRepeatKeyConfig("1\n");
-    NetlinkPeer peer(NETLINK_USERSOCK);
+    NetlinkPeer peer(NetlinkPeer::userSpaceFamily());
     {
         // A port that was just given up: nobody listens there.
-        NetlinkPeer gone(NETLINK_USERSOCK);
+        NetlinkPeer gone(NetlinkPeer::userSpaceFamily());
         talkTo(gone);
     }
     WatcherProcess watcher(outputPath());
@@ -177,7 +177,7 @@ TEST_F(LinkwatchTest, UndeliverableMessagesAreReportedAndTheWatcherGoesOn)
 
 TEST_F(LinkwatchTest, ABurstGivesOneStandbyRestartAndOneBlinkThenAPause)
 {
-    NetlinkPeer peer(NETLINK_USERSOCK);
+    NetlinkPeer peer(NetlinkPeer::userSpaceFamily());
     talkTo(peer);
     WatcherProcess watcher(outputPath());
     ASSERT_NO_FATAL_FAILURE(expectAnnouncement(peer));
@@ -210,7 +210,7 @@ TEST_F(LinkwatchTest, ABurstGivesOneStandbyRestartAndOneBlinkThenAPause)
 
 TEST_F(LinkwatchTest, SocketThatOpensOnTheSecondAttemptIsUsed)
 {
-    NetlinkPeer peer(NETLINK_USERSOCK);
+    NetlinkPeer peer(NetlinkPeer::userSpaceFamily());
     const auto retryDelay = 1000ms;
     talkTo(peer, retryDelay);
     // The first attempt finds no free descriptor; one is freed while the watcher waits.
@@ -253,10 +253,10 @@ TEST_F(LinkwatchTest, UnavailableNetlinkFamilyEndsStartAfterOneRetry)
 
 TEST_F(LinkwatchTest, PortAlreadyTakenInTheProcessEndsStart)
 {
-    NetlinkPeer peer(NETLINK_USERSOCK);
+    NetlinkPeer peer(NetlinkPeer::userSpaceFamily());
     talkTo(peer);
     WatcherProcess watcher(outputPath(), [] {
-        const int other = socket(AF_NETLINK, SOCK_RAW, NETLINK_USERSOCK);
+        const int other = socket(AF_NETLINK, SOCK_RAW, NetlinkPeer::userSpaceFamily());
         sockaddr_nl address{};
         address.nl_family = AF_NETLINK;
         address.nl_pid = static_cast<uint32_t>(getpid());

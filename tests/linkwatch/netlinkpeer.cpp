@@ -34,6 +34,18 @@ NetlinkPeer::NetlinkPeer(int protocol)
     m_portId = local.nl_pid;
 }
 
+int NetlinkPeer::userSpaceFamily()
+{
+    static const int family = [] {
+        const int probe = socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_USERSOCK);
+        if (probe < 0)
+            return NETLINK_KOBJECT_UEVENT;
+        close(probe);
+        return NETLINK_USERSOCK;
+    }();
+    return family;
+}
+
 NetlinkPeer::~NetlinkPeer()
 {
     close(m_socket);

@@ -18,6 +18,10 @@ public:
     };
 
     explicit NetlinkPeer(int protocol);
+
+    // NETLINK_USERSOCK where the system has it; under qemu-user, which passes only a few
+    // families through, the uevent family, which root can use between two user sockets alike.
+    static int userSpaceFamily();
     ~NetlinkPeer();
     NetlinkPeer(const NetlinkPeer&) = delete;
     NetlinkPeer& operator=(const NetlinkPeer&) = delete;
