@@ -1,5 +1,6 @@
 #include "yvkctlprocess.h"
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -75,9 +76,20 @@ YvkctlProcess::YvkctlProcess(const std::vector<std::string>& args,
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, m_outPath.c_str(), O_WRONLY | O_TRUNC, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, m_errPath.c_str(), O_WRONLY | O_TRUNC, 0);
+    // Under an emulator posix_spawn may return before the child has replaced itself, while it
+    // still holds copies of this process's sockets: wait for its exec, which closes this pipe.
+    int execBarrier[2];
+    const bool barrier = pipe2(execBarrier, O_CLOEXEC) == 0;
     if (posix_spawn(&m_pid, argv[0].c_str(), &actions, nullptr, pointers(argv).data(), pointers(envp).data()) != 0)
         m_pid = -1;
     posix_spawn_file_actions_destroy(&actions);
+    if (barrier) {
+        close(execBarrier[1]);
+        char ignored;
+        while (read(execBarrier[0], &ignored, 1) < 0 && errno == EINTR) {
+        }
+        close(execBarrier[0]);
+    }
 }
 
 YvkctlProcess::~YvkctlProcess()

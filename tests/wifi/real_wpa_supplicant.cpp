@@ -25,6 +25,9 @@ pid_t spawn(const std::vector<std::string>& args, const std::string& outputPath)
     for (const std::string& arg : args)
         argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
+    // The child truncates the file, but under an emulator posix_spawn may return before it has:
+    // an output left from an earlier run must not be read as this one's.
+    unlink(outputPath.c_str());
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
