@@ -1,9 +1,20 @@
 #include "ext/orlixextfactoryconcrete.h"
 
-QObject* OrlixExtFactoryConcrete::createExtObj(QObject*, QWebPage*) const
+#include "ext/orlixext.h"
+
+QObject* OrlixExtFactoryConcrete::createExtObj(QObject* parent, QWebPage* page) const
 {
-    // Pages get no extension object until the script extension lands.
-    return nullptr;
+    orlixExt* extension = new orlixExt(parent, page);
+    if (QObject* target = m_launchTarget ? m_launchTarget() : nullptr)
+        // Unique: the manager connects a portal's object again itself.
+        QObject::connect(extension, SIGNAL(launchAppFromExt(QString, QString)), target,
+                         SLOT(onLaunchAppFromExt(QString, QString)), Qt::UniqueConnection);
+    return extension;
+}
+
+void OrlixExtFactoryConcrete::setLaunchTarget(LaunchTarget target)
+{
+    m_launchTarget = std::move(target);
 }
 
 OrlixExtFactoryConcrete* getOrlixExtFactoryConcrete()

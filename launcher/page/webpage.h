@@ -33,6 +33,10 @@ public:
     QString userAgentForUrl(const QUrl& url) const override;
     void connectNetworkAccessManager(QNetworkAccessManager* manager) override;
 
+signals:
+    // A media element of the page changed state (the platform engine's page signal).
+    void mediaPlayerStateChanged();
+
 public slots:
     void openUrlInDefaultBrowser(const QUrl& url = QUrl());
     void setUserAgent(const QString& ua);

@@ -20,6 +20,8 @@ public:
 
 signals:
     void createWindowByJS(LauncherWindow* window);
+    // A media element of the page changed state (the platform engine's page signal).
+    void mediaPlayerStateChanged();
 
 public slots:
     void openUrlInDefaultBrowser(const QUrl& url = QUrl());

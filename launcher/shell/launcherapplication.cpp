@@ -2,6 +2,7 @@
 
 #include "ext/orlixextfactoryconcrete.h"
 #include "hbbtv/hbbtvdriver.h"
+#include "manager/orlixwebmanager.h"
 #include "orlixsettings.h"
 #include "page/networkaccessmanagerfactoryimpl.h"
 #include "toolkit/qmemorymanager.h"
@@ -52,6 +53,17 @@ QString takeValue(QStringList& args, const char* option, bool* present = nullptr
     return index == -1 ? QString() : takeOptionValue(&args, index);
 }
 
+// Pages get their script extension object from this factory; what they launch through it goes
+// to the manager once the manager exists.
+void registerScriptExtension()
+{
+    OrlixExtFactoryConcrete* factory = getOrlixExtFactoryConcrete();
+    factory->setLaunchTarget([]() -> QObject* {
+        return orlixWebManager::isInitialized() ? orlixWebManager::getInstance(nullptr) : nullptr;
+    });
+    registerOrlixExtFactory(factory);
+}
+
 } // namespace
 
 LauncherApplication::LauncherApplication(int& argc, char** argv)
@@ -63,7 +75,7 @@ LauncherApplication::LauncherApplication(int& argc, char** argv)
     setApplicationVersion("1.0");
     applyDefaultSettings();
     handleUserOptions();
-    registerOrlixExtFactory(getOrlixExtFactoryConcrete());
+    registerScriptExtension();
     registerNetworkAccessManagerFactory(getNetworkAccessManagerFactory());
 }
 

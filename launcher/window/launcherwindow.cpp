@@ -2,10 +2,10 @@
 
 #include "apmlink.h"
 #include "browserservice/networkaccessmanagerfactory.h"
-#include "browserservice/orlixextbase.h"
 #include "browserservice/orlixextfactory.h"
 #include "browserservice/pavlovacookiejar.h"
 #include "displaylayer.h"
+#include "ext/orlixext.h"
 #include "orlixsettings.h"
 #include "page/errorpage.h"
 #include "page/orlixnetwork.h"
@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QDesktopWidget>
 #include <QFile>
 #include <QLabel>
@@ -33,6 +34,7 @@
 #include <QStatusBar>
 #include <QThread>
 #include <QToolBar>
+#include <QToolTip>
 #include <QWebFrame>
 #include <QWebSecurityOrigin>
 #include <QWebSettings>
@@ -194,6 +196,7 @@ void LauncherWindow::initializeView()
         attachObject();
     }
     connectLoading();
+    connectPageBridge();
     applyPrefs();
     m_splitter->addWidget(m_inspectorWidget);
     m_inspectorWidget->setPage(page());
@@ -272,13 +275,31 @@ void LauncherWindow::createExtensionObject()
     if (!factory)
         return;
     QObject* created = factory->createExtObj(this, page());
-    m_orlixExt = qobject_cast<OrlixExtBase*>(created);
+    m_orlixExt = qobject_cast<orlixExt*>(created);
     if (!m_orlixExt) {
         delete created;
         return;
     }
-    connect(this, SIGNAL(invokeCmdToPage(QString)), m_orlixExt, SIGNAL(Cmd(QString)));
-    connect(m_orlixExt, SIGNAL(whispering(QString)), this, SIGNAL(whispering(QString)));
+    if (m_windowOptions.useUiMode == 2)
+        m_orlixExt->setAppName(m_windowOptions.appName);
+    connect(this, &LauncherWindow::invokeCmdToPage, m_orlixExt.data(), &orlixExt::Cmd);
+    connect(m_orlixExt.data(), &orlixExt::whispering, this, &LauncherWindow::whispering);
+}
+
+OrlixExtBase* LauncherWindow::getOrlixExt() const
+{
+    return m_orlixExt.data();
+}
+
+// The page events reported to the developer.
+void LauncherWindow::connectPageBridge()
+{
+    // A signal of the platform's page classes; a page without it reports nothing.
+    if (page()->metaObject()->indexOfSignal("mediaPlayerStateChanged()") != -1)
+        connect(page(), SIGNAL(mediaPlayerStateChanged()), this, SLOT(onMediaPlayerStateChanged()),
+                Qt::UniqueConnection);
+    if (m_windowOptions.useUiMode == 0)
+        connect(page(), &QWebPage::linkHovered, this, &LauncherWindow::showLinkHover, Qt::UniqueConnection);
 }
 
 void LauncherWindow::connectLoading()
@@ -556,9 +577,14 @@ void LauncherWindow::attachObject()
     fprintf_ptr(stderr, "### >LauncherWindow::%s[%4d]\n", __FUNCTION__, __LINE__);
     if (!page() || !page()->mainFrame())
         return;
-    // The on-screen keyboard's object joins here once the keyboard is part of the build.
-    if (!m_windowOptions.userScript)
-        return;
+    // With ENABLE_OSK the on-screen keyboard's object ("skExt") is added here, before the user
+    // script, once the keyboard is part of the build.
+    if (m_windowOptions.userScript)
+        attachUserScript();
+}
+
+void LauncherWindow::attachUserScript()
+{
     const QString path = orlixSettings::getInstance()->getSettings().toHash().value("USER_SCRIPT_PATH").toString();
     QFile script(path);
     if (path.isEmpty() || !script.open(QIODevice::ReadOnly | QIODevice::Text))
@@ -582,7 +608,31 @@ void LauncherWindow::toggleFullScreenMode(bool on)
 
 void LauncherWindow::updateFPS(int fps)
 {
-    setWindowTitle(QString("%1 - %2 fps").arg(m_windowOptions.appName).arg(fps));
+    qDebug() << page()->mainFrame()->url().toString() << ":" << fps;
+    // Asking for statusBar() would give an application window one it never had.
+    QStatusBar* bar = findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly);
+    if (bar && bar->isVisible())
+        bar->showMessage(QString("Current FPS: %1").arg(fps));
+}
+
+void LauncherWindow::passCmdToPage(QString cmd)
+{
+    fprintf_ptr(stderr, "### >LauncherWindow::%s[%4d], cmd=%s\n", __FUNCTION__, __LINE__, cmd.toLocal8Bit().constData());
+    emit invokeCmdToPage(cmd); // dropped when there is no extension object to carry it
+}
+
+void LauncherWindow::showLinkHover(const QString& link, const QString& toolTip)
+{
+    fprintf_ptr(stderr, "### >LauncherWindow::%s[%4d], link=%s\n", __FUNCTION__, __LINE__,
+                link.toLocal8Bit().constData());
+    statusBar()->showMessage(link);
+    if (!toolTip.isEmpty())
+        QToolTip::showText(QCursor::pos(), toolTip);
+}
+
+void LauncherWindow::onMediaPlayerStateChanged()
+{
+    fprintf_ptr(stderr, "### >LauncherWindow::%s[%4d]\n", __FUNCTION__, __LINE__);
 }
 
 void LauncherWindow::loadURLfromManager(QString url)

@@ -6,10 +6,12 @@
 #include "windowoptions.h"
 
 #include <QEvent>
+#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 
 class OrlixExtBase;
+class orlixExt;
 class QGraphicsScene;
 class QLabel;
 class QMovie;
@@ -43,7 +45,8 @@ public:
     void setRedirectUrl();
     void setFocusOutBypassed(bool bypassed);
     bool focusOutBypassed() const;
-    OrlixExtBase* getOrlixExt() const { return m_orlixExt; }
+    // The window's script extension object ("orlixExt" to its page), or null.
+    OrlixExtBase* getOrlixExt() const;
 
     const WindowOptions& windowOptions() const { return m_windowOptions; }
     QString appName() const { return m_windowOptions.appName; }
@@ -64,6 +67,8 @@ public slots:
     void emitClosePage(bool forceCloseByLauncher);
     void closePage(bool forceCloseByLauncher);
     void updateFPS(int fps);
+    // Sends cmd to the page's script as the extension object's Cmd signal.
+    void passCmdToPage(QString cmd);
     void onSoftwareKeyboardChange(bool isVisible);
 
 signals:
@@ -89,6 +94,8 @@ protected slots:
     void toggleFullScreenMode(bool on);
     // Puts the window's script objects into each new document of the main frame.
     void attachObject();
+    void showLinkHover(const QString& link, const QString& toolTip);
+    void onMediaPlayerStateChanged();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -107,6 +114,8 @@ private:
     void applyProxy();
     void createView();
     void createExtensionObject();
+    void connectPageBridge();
+    void attachUserScript();
     void connectLoading();
     void placeLoadingIcon();
     void applyApplicationCacheQuota();
@@ -123,7 +132,8 @@ private:
     bool m_preloadHint;
     void (*m_addUrlToRedirect)(const QString&, const QString&);
     QSplitter* m_splitter;
-    OrlixExtBase* m_orlixExt;
+    // Guarded: page script can reach the object's deleteLater.
+    QPointer<orlixExt> m_orlixExt;
 };
 
 #endif
