@@ -1,0 +1,150 @@
+// What the window reports of its page: media state changes, hovered links in developer
+// windows, the frame rate, and the commands it sends, with the trace lines a developer reads.
+#include "ext/orlixextfactoryconcrete.h"
+#include "testenvironment.h"
+#include "tracesink.h"
+#include "window/launcherwindow.h"
+
+#include <QStatusBar>
+#include <QWebFrame>
+#include <QWebPage>
+#include <QtTest>
+
+#include <cstdarg>
+
+namespace {
+
+QStringList g_lines; // trace and debug lines, in order
+
+int recordTrace(FILE*, const char* format, ...)
+{
+    char line[1024];
+    va_list args;
+    va_start(args, format);
+    const int length = vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    g_lines << QString::fromLocal8Bit(line);
+    return length;
+}
+
+void recordMessage(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    g_lines << message;
+}
+
+bool logged(const QString& text)
+{
+    return !g_lines.filter(text).isEmpty();
+}
+
+} // namespace
+
+class tst_PageBridge : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        m_env.reset(new TestEnvironment("[SETTINGS]\n"));
+        registerOrlixExtFactory(getOrlixExtFactoryConcrete());
+        fprintf_ptr = recordTrace;
+        qInstallMessageHandler(recordMessage);
+    }
+
+    void cleanup()
+    {
+        for (const QPointer<LauncherWindow>& window : qAsConst(m_windows))
+            delete window.data();
+        m_windows.clear();
+        g_lines.clear();
+    }
+
+    void mediaStateChangesOfEitherPageKindReachTheWindow_data()
+    {
+        QTest::addColumn<bool>("hbbtv");
+        QTest::newRow("application page") << false;
+        QTest::newRow("hbbtv page") << true;
+    }
+
+    void mediaStateChangesOfEitherPageKindReachTheWindow()
+    {
+        QFETCH(bool, hbbtv);
+        LauncherWindow* window = openWindow(2, hbbtv);
+        QVERIFY(!logged("LauncherWindow::onMediaPlayerStateChanged"));
+        QVERIFY(QMetaObject::invokeMethod(window->page(), "mediaPlayerStateChanged"));
+        QVERIFY(logged("### >LauncherWindow::onMediaPlayerStateChanged["));
+    }
+
+    void hoveredLinksShowOnlyInDeveloperWindows()
+    {
+        LauncherWindow* developer = openWindow(0);
+        developer->show();
+        emit developer->page()->linkHovered("http://127.0.0.1/next", "Next page", QString());
+        QCOMPARE(developer->statusBar()->currentMessage(), QString("http://127.0.0.1/next"));
+        QVERIFY(logged("LauncherWindow::showLinkHover[") && logged("link=http://127.0.0.1/next"));
+
+        LauncherWindow* application = openWindow(2);
+        emit application->page()->linkHovered("http://127.0.0.1/next", QString(), QString());
+        QVERIFY(!application->findChild<QStatusBar*>());
+    }
+
+    void frameRateGoesToTheDebugLineAndAVisibleStatusBar()
+    {
+        LauncherWindow* developer = openWindow(0);
+        developer->page()->mainFrame()->setUrl(QUrl("about:blank#fps"));
+        developer->show();
+        developer->statusBar()->show();
+        const QString title = developer->windowTitle();
+        developer->updateFPS(42);
+        QCOMPARE(developer->statusBar()->currentMessage(), QString("Current FPS: 42"));
+        QVERIFY(logged("\"about:blank#fps\" : 42"));
+        QCOMPARE(developer->windowTitle(), title);
+
+        developer->statusBar()->showMessage(QString());
+        developer->statusBar()->hide();
+        developer->updateFPS(30);
+        QCOMPARE(developer->statusBar()->currentMessage(), QString());
+
+        LauncherWindow* application = openWindow(2);
+        application->updateFPS(25);
+        QVERIFY(!application->findChild<QStatusBar*>()); // not given one it never had
+        QVERIFY(logged(" : 25"));
+    }
+
+    void commandsAreTraced()
+    {
+        LauncherWindow* window = openWindow(2);
+        window->passCmdToPage("volumeUp");
+        QVERIFY(logged("### >LauncherWindow::passCmdToPage[") && logged("cmd=volumeUp"));
+    }
+
+    // Page script reaches the object's deleteLater; the window must not keep a dangling object.
+    void aDeletedObjectLeavesTheWindowWithout()
+    {
+        LauncherWindow* window = openWindow(2);
+        window->page()->mainFrame()->setHtml("<html><body>x</body></html>", QUrl("http://127.0.0.1/"));
+        QVERIFY(window->getOrlixExt());
+        window->page()->mainFrame()->evaluateJavaScript("orlixExt.deleteLater()");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!window->getOrlixExt());
+        window->passCmdToPage("volumeUp"); // no object to carry it, and no crash
+    }
+
+private:
+    LauncherWindow* openWindow(int uiMode, bool hbbtv = false)
+    {
+        WindowOptions options;
+        options.useUiMode = uiMode;
+        options.enableHbbtv = hbbtv;
+        options.appName = "NEWS";
+        auto* window = new LauncherWindow(nullptr, &options);
+        m_windows << window;
+        return window;
+    }
+
+    QScopedPointer<TestEnvironment> m_env;
+    QList<QPointer<LauncherWindow>> m_windows;
+};
+
+QTEST_MAIN(tst_PageBridge)
+#include "tst_pagebridge.moc"
