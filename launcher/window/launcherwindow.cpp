@@ -16,7 +16,9 @@
 #include "toolkit/webattributes.h"
 #include "tracesink.h"
 #include "utilities.h"
+#include "window/editableelement.h"
 #include "window/graphicswebview.h"
+#include "window/injectedinputevent.h"
 #include "window/webinspector.h"
 #include "window/webviewgraphicsbased.h"
 #include "window/webviewtraditional.h"
@@ -26,8 +28,10 @@
 #include <QCursor>
 #include <QDesktopWidget>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QMovie>
 #include <QNetworkProxy>
 #include <QSplitter>
@@ -89,6 +93,7 @@ LauncherWindow::LauncherWindow(QWebPage* page, WindowOptions* options, QGraphics
     , m_addUrlToRedirect(nullptr)
     , m_splitter(nullptr)
     , m_orlixExt(nullptr)
+    , m_mockTouch(false)
 {
     fprintf_ptr(stderr, "### >LauncherWindow::%s[%4d], launchApp=%s\n", __FUNCTION__, __LINE__,
                 options ? options->appName.toLocal8Bit().constData() : "");
@@ -195,6 +200,7 @@ void LauncherWindow::initializeView()
                 Qt::UniqueConnection);
         attachObject();
     }
+    m_mockTouch = false;
     connectLoading();
     connectPageBridge();
     applyPrefs();
@@ -452,8 +458,128 @@ bool LauncherWindow::focusOutBypassed() const
 
 bool LauncherWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    // Remote keys on the view and its viewport are dispatched here once key handling lands.
-    return OrlixWindow::eventFilter(watched, event);
+    const QEvent::Type type = event->type();
+    const QKeyEvent* key = (type == QEvent::KeyPress || type == QEvent::KeyRelease) ? static_cast<QKeyEvent*>(event)
+                                                                                   : nullptr;
+    if (type == QEvent::KeyPress && handleReturnKey(key))
+        return true;
+    if (type == QEvent::KeyPress)
+        handleInspectorKey(key);
+    if (type == QEvent::KeyRelease && handleExitKeyRelease(key))
+        return true;
+    if (type == QEvent::MouseButtonRelease)
+        handleLeftButtonRelease(static_cast<QMouseEvent*>(event));
+    if (type == QEvent::Resize && watched == m_view)
+        placeLoadingIcon();
+    if (type == QEvent::Close)
+        emit onClose(this);
+    if (key && watched->objectName() == QLatin1String("Transparent"))
+        return false; // an overlay's keys belong to the page around it
+    if (m_mockTouch)
+        m_touchMocking.handle(event, m_view, page());
+    return false;
+}
+
+bool LauncherWindow::handleReturnKey(const QKeyEvent* key)
+{
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+        return false;
+    const QWebElement element = getFocusAndEditableElement();
+    if (!m_windowOptions.enableOsk || element.isNull())
+        return false;
+    requestSoftwareKeyboard(element);
+    return true;
+}
+
+void LauncherWindow::handleInspectorKey(const QKeyEvent* key)
+{
+    if (key->key() == Qt::Key_F5 && key->modifiers() == Qt::ControlModifier && m_inspectorWidget)
+        m_inspectorWidget->setVisible(m_inspectorWidget->isHidden());
+}
+
+// Exit closes the application only where it allows it; otherwise the page sees the key.
+bool LauncherWindow::handleExitKeyRelease(const QKeyEvent* key)
+{
+    if (key->key() != ExitKey || !m_windowOptions.canExitKeyCloseWindow)
+        return false;
+    if (m_windowOptions.appName == "WEBPORTAL") {
+        emit onClose(this); // the manager hides the portal; it stays open
+        releaseApmResourceAndFocus();
+        return true;
+    }
+    emit removeUrlCheckpoint();
+    page()->mainFrame()->setHtml("<html></html>", QUrl());
+    close();
+    return true;
+}
+
+void LauncherWindow::handleLeftButtonRelease(const QMouseEvent* mouse)
+{
+    if (mouse->button() != Qt::LeftButton)
+        return;
+    const QWebElement element = getFocusAndEditableElement(mouse->pos());
+    if (m_windowOptions.enableOsk && !element.isNull())
+        requestSoftwareKeyboard(element);
+}
+
+// The keyboard window takes the focus; the page must not see that loss or it drops its field.
+void LauncherWindow::requestSoftwareKeyboard(const QWebElement& element)
+{
+    setFocusOutBypassed(true);
+    emit showSoftwareKeyboard(m_view, element);
+}
+
+bool LauncherWindow::isElementEditable(QWebElement element)
+{
+    return EditableElement::isEditable(element);
+}
+
+QWebElement LauncherWindow::getFocusAndEditableElement()
+{
+    return EditableElement::focused(page());
+}
+
+QWebElement LauncherWindow::getFocusAndEditableElement(QPoint pos)
+{
+    return EditableElement::at(page(), pos);
+}
+
+void LauncherWindow::setTouchMocking(bool on)
+{
+    fprintf_ptr(stderr, "### >LauncherWindow::%s[%4d]\n", __FUNCTION__, __LINE__);
+    m_mockTouch = on;
+}
+
+void LauncherWindow::sendTouchEvent()
+{
+    m_touchMocking.sendTouchEvent(page());
+}
+
+void LauncherWindow::dispatchKeycodeToView(void* event, QEvent::Type type)
+{
+    fprintf_ptr(stderr, "### >LauncherWindow::%s[%4d], m_view=%s, type=%d\n", __FUNCTION__, __LINE__,
+                m_view ? m_view->objectName().toLocal8Bit().constData() : "", int(type));
+    if (m_windowOptions.useUiMode != 1 || !m_view)
+        return;
+    focusViewForInjectedEvent();
+    if (QEvent* copy = InjectedInputEvent::copyFor(m_view, event, type))
+        QCoreApplication::postEvent(m_view, copy);
+}
+
+void LauncherWindow::focusViewForInjectedEvent()
+{
+    if (!m_windowOptions.useSpatialNavi || m_view->hasFocus())
+        return;
+    activateWindow();
+    m_view->setFocus(Qt::OtherFocusReason);
+    giveSceneFocusToWebItem();
+}
+
+void LauncherWindow::giveSceneFocusToWebItem()
+{
+    WebViewGraphicsBased* view = qobject_cast<WebViewGraphicsBased*>(m_view);
+    if (view && view->scene() && !view->scene()->focusItem())
+        view->scene()->setFocusItem(view->graphicsWebView(), Qt::OtherFocusReason);
 }
 
 void LauncherWindow::keyPressEvent(QKeyEvent* event)
@@ -654,11 +780,7 @@ void LauncherWindow::setVisible(bool visible)
     if (visible == isVisible())
         return;
     OrlixWindow::setVisible(visible);
-    if (QGraphicsView* view = qobject_cast<QGraphicsView*>(m_view)) {
-        if (view->scene() && !view->scene()->focusItem())
-            view->scene()->setFocusItem(static_cast<WebViewGraphicsBased*>(view)->graphicsWebView(),
-                                        Qt::OtherFocusReason);
-    }
+    giveSceneFocusToWebItem();
     emit visibleChanged(this, visible);
 }
 

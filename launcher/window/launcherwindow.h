@@ -3,20 +3,23 @@
 #define YVK_LAUNCHERWINDOW_H
 
 #include "window/orlixwindow.h"
+#include "window/touchmocking.h"
 #include "windowoptions.h"
 
 #include <QEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
+#include <QWebElement>
 
 class OrlixExtBase;
 class orlixExt;
 class QGraphicsScene;
+class QKeyEvent;
 class QLabel;
+class QMouseEvent;
 class QMovie;
 class QSplitter;
-class QWebElement;
 class WebInspector;
 
 // Built from the application's WindowOptions: chooses its view, configures the page and its
@@ -70,6 +73,13 @@ public slots:
     // Sends cmd to the page's script as the extension object's Cmd signal.
     void passCmdToPage(QString cmd);
     void onSoftwareKeyboardChange(bool isVisible);
+    // Posts a copy of event (of type type) to the view; only in a full-screen (ui mode 1) window.
+    void dispatchKeycodeToView(void* event, QEvent::Type type);
+    bool isElementEditable(QWebElement element);
+    QWebElement getFocusAndEditableElement();
+    QWebElement getFocusAndEditableElement(QPoint pos);
+    void setTouchMocking(bool on);
+    void sendTouchEvent();
 
 signals:
     void enteredURL(QString url);
@@ -120,6 +130,14 @@ private:
     void placeLoadingIcon();
     void applyApplicationCacheQuota();
     void sendExitKeyToView();
+    // The steps of the event filter, each for the events it names.
+    bool handleReturnKey(const QKeyEvent* key);
+    void handleInspectorKey(const QKeyEvent* key);
+    bool handleExitKeyRelease(const QKeyEvent* key);
+    void handleLeftButtonRelease(const QMouseEvent* mouse);
+    void requestSoftwareKeyboard(const QWebElement& element);
+    void focusViewForInjectedEvent();
+    void giveSceneFocusToWebItem();
 
     QWidget* m_view;
     WebInspector* m_inspectorWidget;
@@ -134,6 +152,8 @@ private:
     QSplitter* m_splitter;
     // Guarded: page script can reach the object's deleteLater.
     QPointer<orlixExt> m_orlixExt;
+    bool m_mockTouch;
+    TouchMocking m_touchMocking;
 };
 
 #endif
