@@ -5,11 +5,17 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${YVK_BUILD_DIR:-$here/build}"
 bash "$here/scripts/build.sh" YVKLauncher YVKLauncherMemoryMonitor yvkctl yvkshot
+# A PC keyboard has no Exit key: the demo's input plugin turns Escape into the remote's Exit.
+cmake -S "$here/demo/inputkeys" -B "$build/demo-inputkeys" >/dev/null
+cmake --build "$build/demo-inputkeys" >/dev/null
+export QT_PLUGIN_PATH="$build/demo-inputkeys/plugins${QT_PLUGIN_PATH:+:$QT_PLUGIN_PATH}"
+export QT_QPA_GENERIC_PLUGINS=yvkexitkey
 
 demo_root="${YVK_DEVICE_ROOT:-$build/demo-root}"
 demo_pages="$demo_root/applications/YVK/demo"
 mkdir -p "$demo_root/dev/shm" "$demo_pages" "$demo_root/OAD"
 cp -R "$here/demo/." "$demo_pages/"
+rm -rf "$demo_pages/inputkeys"
 cp "$here/launcher/resources/loading.gif" "$demo_pages/"
 sed -e "s|@DEMO@|$demo_pages|g" -e "s|@ROOT@|$demo_root|g" "$here/demo/YVKLauncher.ini" \
   > "$demo_root/applications/YVK/YVKLauncher.ini"
