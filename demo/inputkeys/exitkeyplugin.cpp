@@ -1,14 +1,9 @@
 #include "exitkeyplugin.h"
 
+#include "window/remotekeys.h"
+
 #include <QCoreApplication>
 #include <QKeyEvent>
-
-namespace {
-
-// The code the set's input driver gives the remote's Exit key.
-constexpr int kRemoteExitKey = 0x01200009;
-
-} // namespace
 
 QObject* ExitKeyPlugin::create(const QString& name, const QString&)
 {
@@ -29,7 +24,7 @@ bool ExitKeyMapper::eventFilter(QObject* watched, QEvent* event)
     const QKeyEvent* key = static_cast<QKeyEvent*>(event);
     if (key->key() != Qt::Key_Escape)
         return false;
-    QKeyEvent exit(event->type(), kRemoteExitKey, key->modifiers(), QString(), key->isAutoRepeat(), key->count());
+    QKeyEvent exit(event->type(), RemoteKeys::Exit, key->modifiers(), QString(), key->isAutoRepeat(), key->count());
     QCoreApplication::sendEvent(watched, &exit);
     return true;
 }

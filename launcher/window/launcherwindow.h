@@ -3,6 +3,7 @@
 #define YVK_LAUNCHERWINDOW_H
 
 #include "window/orlixwindow.h"
+#include "window/remotekeys.h"
 #include "window/touchmocking.h"
 #include "windowoptions.h"
 
@@ -30,7 +31,7 @@ class LauncherWindow : public OrlixWindow {
 
 public:
     // The remote's Exit key as the platform's input path delivers it.
-    static constexpr int ExitKey = 0x01200009;
+    static constexpr int ExitKey = RemoteKeys::Exit;
 
     LauncherWindow(QWebPage* page = nullptr, WindowOptions* options = nullptr, QGraphicsScene* scene = nullptr,
                    QWidget* parent = nullptr);
