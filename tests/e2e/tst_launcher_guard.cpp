@@ -18,6 +18,9 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_server.start());
+        // Every restore must reach the server: nothing may come from a cache.
+        for (const QString& path : {"/news/second", "/news/loop"})
+            m_server.respond(path, "Cache-Control: no-store\r\n", "<html><body>news</body></html>");
         // The portal's page never arrives, so it never reports a URL: a launcher started on it
         // would otherwise race the restore for the checkpoint, which the launcher reads only
         // after it has started its own application.
@@ -62,8 +65,10 @@ private slots:
         startLauncher({});
         const QString page = m_server.url("/news/second").toString();
         QCOMPARE(ctl({"launch", "NEWS", page}).status, 0);
-        QTRY_COMPARE_WITH_TIMEOUT(checkpoint(), "NEWS^" + page, 20000);
-        QTRY_COMPARE_WITH_TIMEOUT(m_server.requestsFor("/news/second").size(), 1, 20000);
+        // The page must be shown in full: no checkpoint write may be under way at the kill.
+        QTRY_VERIFY_WITH_TIMEOUT(m_launcher->output().contains("Loaded: " + page), 20000);
+        QCOMPARE(checkpoint(), "NEWS^" + page);
+        QCOMPARE(m_server.requestsFor("/news/second").size(), 1);
 
         pid_t restarted = 0;
         killAndWaitForRestart(m_guard->guardedLauncher(), &restarted);
@@ -83,8 +88,13 @@ private slots:
         pidof.start("pidof", {"YVKLauncherMemoryMonitor"});
         if (pidof.waitForFinished(10000) && pidof.exitCode() == 0)
             QSKIP("another guard runs on this machine; the launcher would rightly not start its own");
-        startLauncher({});
-        QVERIFY(m_launcher->waitForOutput("APM_RequestToRunSilent(YVKLauncherMemoryMonitor) succeed"));
+        m_launcher->start({});
+        QTRY_VERIFY_WITH_TIMEOUT(m_launcher->output().contains("APM_RequestToRunSilent(YVKLauncherMemoryMonitor) succeed")
+                                     || m_launcher->output().contains("YVKLauncherMemoryMonitor already exist"),
+                                 20000);
+        if (!m_launcher->output().contains("succeed"))
+            QSKIP("another guard started on this machine meanwhile; the launcher rightly did not start its own");
+        QTRY_VERIFY_WITH_TIMEOUT(m_launcher->output().contains("Create Manager Successfully"), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(m_guard->guardPid() > 0, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(m_guard->guardedLauncher() > 0, 20000);
 
@@ -104,14 +114,17 @@ private slots:
         startLauncher({"-app", "WEBPORTAL"});
         const QString page = m_server.url("/news/loop").toString();
         QCOMPARE(ctl({"launch", "NEWS", page}).status, 0);
-        QTRY_COMPARE_WITH_TIMEOUT(checkpoint(), "NEWS^" + page, 20000);
+        // The page must be shown in full: no checkpoint write may be under way at the kill.
+        QTRY_VERIFY_WITH_TIMEOUT(m_launcher->output().contains("Loaded: " + page), 20000);
+        QCOMPARE(checkpoint(), "NEWS^" + page);
 
         for (int restore = 1; restore <= 2; ++restore) {
             killAndWaitForRestart(m_guard->guardedLauncher());
             if (QTest::currentTestFailed())
                 return;
-            QTRY_COMPARE_WITH_TIMEOUT(m_server.requestsFor("/news/loop").size(), 1 + restore, 20000);
-            QTRY_COMPARE_WITH_TIMEOUT(ctl({"running-app"}).out.trimmed(), QString("NEWS"), 20000);
+            QTRY_COMPARE_WITH_TIMEOUT(m_guard->launcherOutput().count("Loaded: " + page), restore, 20000);
+            QCOMPARE(m_server.requestsFor("/news/loop").size(), 1 + restore);
+            QCOMPARE(ctl({"running-app"}).out.trimmed(), QString("NEWS"));
         }
 
         pid_t fresh = 0;
