@@ -1,8 +1,10 @@
 #include "device_file.h"
 
+#include "fileio/privatefile.h"
+#include "fileio/writeall.h"
+
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -10,23 +12,9 @@ namespace {
 // Progress and result files are a few kilobytes; anything larger is cut here.
 const size_t kMaxReadBytes = 1 << 20;
 
-bool writeAll(int fd, const std::string& text)
-{
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 bool readAll(const std::string& path, std::string* content)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = yvk::openPrivateFile(path, O_RDONLY);
     if (fd < 0)
         return false;
     char buffer[4096];
@@ -53,11 +41,10 @@ std::string withoutCarriageReturn(std::string text)
 
 bool DeviceFile::writeWhole(const std::string& path, const std::string& text)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd = yvk::openPrivateFile(path, O_WRONLY | O_CREAT | O_TRUNC);
     if (fd < 0)
         return false;
-    // An older file of looser mode keeps its mode on truncation; tighten it.
-    bool ok = ::fchmod(fd, 0600) == 0 && writeAll(fd, text);
+    bool ok = yvk::writeAll(fd, text);
     ok = ::close(fd) == 0 && ok;
     return ok;
 }

@@ -1,5 +1,6 @@
 // Files the Wi-Fi library keeps in the set's shared directories ("/dev/shm"). They are written
-// owner-only and never through a symbolic link that someone planted at the fixed name.
+// owner-only and, read or written, only ever opened as private files (fileio/privatefile.h):
+// never through a link or FIFO planted at the fixed name, never another user's file.
 #ifndef DEVICE_FILE_H
 #define DEVICE_FILE_H
 
@@ -20,7 +21,7 @@ public:
     // The first line, without its line end; empty when the file cannot be read.
     static std::string firstLine(const std::string& path);
 
-    // Every line of the file. False when it cannot be opened.
+    // Every line of the file. False when it cannot be opened or is not a private file.
     static bool readLines(const std::string& path, std::vector<Line>* lines);
 };
 

@@ -1,31 +1,22 @@
 #include "manager/checkpointfile.h"
 
 #include "devicepaths/devicepaths.h"
+#include "fileio/privatefile.h"
+#include "fileio/writeall.h"
 
 #include <QByteArray>
 #include <QFile>
 
-#include <cerrno>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 const char kCheckpointPath[] = "/dev/shm/YVKLauncher.checkpoint";
 
-// A descriptor of a regular file of ours, or -1.
-int openOwnRegularFile(const QByteArray& path, int flags, mode_t mode = 0)
+int openCheckpoint(const QString& path, int flags)
 {
-    const int fd = open(path.constData(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
-    if (fd < 0)
-        return -1;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
-        close(fd);
-        return -1;
-    }
-    return fd;
+    return yvk::openPrivateFile(QFile::encodeName(path).toStdString(), flags);
 }
 
 } // namespace
@@ -43,20 +34,11 @@ QString CheckpointFile::encodeUrl(const QString& url)
 
 bool CheckpointFile::write(const QString& appName, const QString& url) const
 {
-    // Opened without truncation first: a file of someone else's is never cut short.
-    const int fd = openOwnRegularFile(QFile::encodeName(m_path), O_WRONLY | O_CREAT, 0600);
+    const int fd = openCheckpoint(m_path, O_WRONLY | O_CREAT | O_TRUNC);
     if (fd < 0)
         return false;
     const QByteArray content = (appName + "^" + encodeUrl(url)).toLocal8Bit();
-    bool ok = fchmod(fd, 0600) == 0 && ftruncate(fd, 0) == 0;
-    qint64 written = 0;
-    while (ok && written < content.size()) {
-        const ssize_t n = ::write(fd, content.constData() + written, size_t(content.size() - written));
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        written += n > 0 ? n : 0;
-    }
+    const bool ok = yvk::writeAll(fd, content.constData(), size_t(content.size()));
     close(fd);
     return ok;
 }
@@ -68,7 +50,7 @@ bool CheckpointFile::remove() const
 
 bool CheckpointFile::read(QStringList* fields) const
 {
-    const int fd = openOwnRegularFile(QFile::encodeName(m_path), O_RDONLY);
+    const int fd = openCheckpoint(m_path, O_RDONLY);
     if (fd < 0)
         return false;
     QFile file;

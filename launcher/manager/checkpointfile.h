@@ -6,8 +6,9 @@
 #include <QStringList>
 
 // The file sits in a directory every process of the set can write to, so it is created
-// owner-only, never through a link planted there, and a file that another user owns is
-// neither rewritten nor believed.
+// owner-only and only ever opened as a private file (fileio/privatefile.h): a link, FIFO or
+// another user's or a shared-writable file planted at the name is neither rewritten nor
+// believed.
 class CheckpointFile {
 public:
     CheckpointFile();

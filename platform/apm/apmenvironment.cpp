@@ -1,6 +1,8 @@
 #include "apm/apmenvironment.h"
 
 #include "apm/apmrecorddir.h"
+#include "fileio/privatefile.h"
+#include "fileio/writeall.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -12,18 +14,6 @@
 namespace {
 // Far more than the 2048 bytes a reader asks for; a larger file is not an environment text.
 constexpr off_t kMaxFileSize = 64 * 1024;
-
-bool writeAll(int fd, const std::string& text)
-{
-    size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = write(fd, text.data() + written, text.size() - written);
-        if (n <= 0)
-            return false;
-        written += static_cast<size_t>(n);
-    }
-    return true;
-}
 } // namespace
 
 ApmEnvironment& ApmEnvironment::instance()
@@ -65,12 +55,11 @@ bool ApmEnvironment::read(std::string* text) const
 
 bool ApmEnvironment::readFile(const std::string& path, std::string* text)
 {
-    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = yvk::openPrivateFile(path, O_RDONLY);
     if (fd < 0)
         return false;
     struct stat st;
-    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid()
-        && st.st_size <= kMaxFileSize;
+    bool ok = fstat(fd, &st) == 0 && st.st_size <= kMaxFileSize;
     if (ok) {
         text->assign(static_cast<size_t>(st.st_size), '\0');
         ok = ::read(fd, &(*text)[0], text->size()) == static_cast<ssize_t>(text->size());
@@ -92,7 +81,7 @@ bool ApmEnvironment::replaceFile(const std::string& path, const std::string& tex
     const int fd = mkostemp(&temporary[0], O_CLOEXEC);
     if (fd < 0)
         return false;
-    const bool written = fchmod(fd, 0600) == 0 && writeAll(fd, text);
+    const bool written = fchmod(fd, 0600) == 0 && yvk::writeAll(fd, text);
     close(fd);
     if (!written || rename(temporary.c_str(), path.c_str()) != 0) {
         unlink(temporary.c_str());

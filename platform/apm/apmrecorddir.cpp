@@ -1,10 +1,7 @@
 #include "apm/apmrecorddir.h"
 
 #include "devicepaths/devicepaths.h"
-
-#include <cerrno>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "fileio/privatedirectory.h"
 
 std::string apmRecordDir()
 {
@@ -12,10 +9,5 @@ std::string apmRecordDir()
     if (runtime.empty())
         return std::string();
     const std::string dir = runtime + "/apm";
-    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
-        return std::string();
-    struct stat st;
-    if (lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid())
-        return std::string();
-    return dir;
+    return yvk::ensurePrivateDirectory(dir) ? dir : std::string();
 }

@@ -1,9 +1,10 @@
 #include "apm/apmrecorder.h"
 
 #include "apm/apmrecorddir.h"
+#include "fileio/privatefile.h"
+#include "fileio/writeall.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 ApmRecorder& ApmRecorder::instance()
@@ -49,14 +50,9 @@ void ApmRecorder::append(const char* fileName, const std::string& line)
     if (dir.empty())
         return;
     const std::string path = dir + '/' + fileName;
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd = yvk::openPrivateFile(path, O_WRONLY | O_CREAT | O_APPEND);
     if (fd < 0)
         return;
-    struct stat st;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid()) {
-        const std::string text = line + '\n';
-        ssize_t ignored = write(fd, text.data(), text.size());
-        (void)ignored;
-    }
+    yvk::writeAll(fd, line + '\n');
     close(fd);
 }

@@ -1,9 +1,9 @@
 #include "devicepaths/devicepaths.h"
 
-#include <cerrno>
+#include "fileio/privatedirectory.h"
+
 #include <cstdlib>
 #include <mutex>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace yvk {
@@ -11,14 +11,6 @@ namespace yvk {
 namespace {
 std::mutex g_procRootMutex;
 std::string g_procRoot;
-
-bool isPrivateDirectoryOfMine(const std::string& dir)
-{
-    struct stat st;
-    if (lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-        return false;
-    return st.st_uid == geteuid() && (st.st_mode & 077) == 0;
-}
 } // namespace
 
 std::string devicePath(const std::string& fixedPath)
@@ -50,17 +42,7 @@ std::string runtimeDir()
     std::string dir = (configured && *configured)
         ? std::string(configured)
         : "/tmp/yvk-runtime-" + std::to_string(geteuid());
-    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
-        return std::string();
-    if (!isPrivateDirectoryOfMine(dir)) {
-        // An existing directory of ours with a loose mode is tightened; anyone else's is refused.
-        struct stat st;
-        if (lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid())
-            chmod(dir.c_str(), 0700);
-        if (!isPrivateDirectoryOfMine(dir))
-            return std::string();
-    }
-    return dir;
+    return ensurePrivateDirectory(dir) ? dir : std::string();
 }
 
 } // namespace yvk

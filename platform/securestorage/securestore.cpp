@@ -1,13 +1,12 @@
 #include "securestorage/securestore.h"
 
 #include "devicepaths/devicepaths.h"
+#include "fileio/privatefile.h"
 
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 std::string canonical(const std::string& path)
@@ -51,13 +50,5 @@ int SecureStore::openStoredFile(const char* path)
     const std::string file = canonical(store + '/' + relative);
     if (file.compare(0, store.size() + 1, store + '/') != 0)
         return -1;
-    const int fd = open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        return -1;
-    }
-    return fd;
+    return yvk::openPrivateFile(file, O_RDONLY);
 }

@@ -2,6 +2,7 @@
 
 #include "ctlexitstatus.h"
 #include "devicepaths/devicepaths.h"
+#include "fileio/privatefile.h"
 #include "webappmgr/ipc/apmcontrolprotocol.h"
 #include "webappmgr/ipc/ipcaddress.h"
 #include "webappmgr/ipc/ipcchannel.h"
@@ -11,7 +12,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -111,14 +111,13 @@ int CtlClient::printRecord(const char* fileName)
     if (dir.empty())
         return fail("the runtime directory is not a private directory of this user (see YVK_RUNTIME_DIR)");
     const std::string path = dir + "/apm/" + fileName;
-    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT ? kExitDone : fail("cannot read " + path + ": " + std::strerror(errno));
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
-        close(fd);
+    const int fd = yvk::openPrivateFile(path, O_RDONLY);
+    if (fd < 0 && errno == ENOENT)
+        return kExitDone;
+    if (fd < 0 && errno == EPERM)
         return fail(path + " is not a record file of this user");
-    }
+    if (fd < 0)
+        return fail("cannot read " + path + ": " + std::strerror(errno));
     char buffer[4096];
     ssize_t n;
     while ((n = read(fd, buffer, sizeof buffer)) > 0)

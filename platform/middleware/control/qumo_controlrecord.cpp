@@ -1,6 +1,8 @@
 #include "qumo_controlrecord.h"
 
 #include "devicepaths/devicepaths.h"
+#include "fileio/privatefile.h"
+#include "fileio/writeall.h"
 
 #include <chrono>
 #include <fcntl.h>
@@ -25,13 +27,11 @@ void Qumo_ControlRecord::Append(const std::string& call)
     const std::string path = Path();
     if (path.empty())
         return;
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const int fd = yvk::openPrivateFile(path, O_WRONLY | O_CREAT | O_APPEND);
     if (fd < 0)
         return;
-    // One write per line keeps lines whole when several processes record at once.
-    const std::string line = std::to_string(NowUs()) + " " + call + "\n";
-    ssize_t written = write(fd, line.data(), line.size());
-    (void)written;
+    // One write per line (O_APPEND) keeps lines whole when several processes record at once.
+    yvk::writeAll(fd, std::to_string(NowUs()) + " " + call + "\n");
     close(fd);
 }
 
