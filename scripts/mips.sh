@@ -108,5 +108,7 @@ export QT_QPA_PLATFORM=offscreen
 export QEMU_LD_PREFIX="$sysroot"
 # qemu puts this into every emulated program's environment, and only theirs.
 export QEMU_SET_ENV="LD_PRELOAD=$build/qemu-no-pidfd.so"
+# GStreamer finds no plugins in its built-in directory under qemu: name the sysroot's.
+export GST_PLUGIN_SYSTEM_PATH_1_0="$sysroot/usr/lib/$triple/gstreamer-1.0"
 cd "$build"
 ctest --output-on-failure -j "$(nproc)" "$@"
