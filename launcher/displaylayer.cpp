@@ -1,5 +1,7 @@
 #include "displaylayer.h"
 
+#include "fileio/environmentinteger.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -11,8 +13,8 @@ void configureDisplayLayer(IDirectFB* directFB, const char* widthVariable, const
         return;
 
     int layerId = 1;
-    if (const char* layerText = getenv("DFB_LAYER")) {
-        layerId = int(strtol(layerText, nullptr, 10));
+    if (getenv("DFB_LAYER")) {
+        layerId = yvk::environmentInteger("DFB_LAYER");
         fprintf(stderr, "[BROWSER]USE DFB LAYER:%d\n", layerId);
     } else {
         fprintf(stderr, "[BROWSER]Not Set DFB_LAYER, DEFAULT USE DFB LAYER 1\n");
@@ -27,8 +29,8 @@ void configureDisplayLayer(IDirectFB* directFB, const char* widthVariable, const
     layer->GetConfiguration(layer, &config);
     config.flags = DFBDisplayLayerConfigFlags(DLCONF_WIDTH | DLCONF_HEIGHT | DLCONF_PIXELFORMAT
                                               | DLCONF_BUFFERMODE | DLCONF_OPTIONS);
-    config.width = int(strtol(width, nullptr, 0));
-    config.height = int(strtol(height, nullptr, 0));
+    config.width = yvk::environmentInteger(widthVariable, yvk::NumberBase::Automatic);
+    config.height = yvk::environmentInteger(heightVariable, yvk::NumberBase::Automatic);
     config.pixelformat = DSPF_ARGB;
     config.buffermode = DLBM_BACKVIDEO;
     config.options = DLOP_ALPHACHANNEL;

@@ -1,6 +1,6 @@
 #include "tracesink.h"
 
-#include <cstdlib>
+#include "fileio/environmentinteger.h"
 
 FprintfFunction fprintf_ptr = dummyFprintf;
 
@@ -11,9 +11,7 @@ int dummyFprintf(FILE*, const char*, ...)
 
 void loadPRINTFWrapper()
 {
-    const char* value = std::getenv("ENABLE_DBG_OUT");
-    const long enabled = value ? std::strtol(value, nullptr, 10) : 0;
-    if (enabled != 0) {
+    if (yvk::environmentInteger("ENABLE_DBG_OUT") != 0) {
         fprintf_ptr = std::fprintf;
         std::fprintf(stderr, "ENABLE_DBG_OUT is set, verbose debug info will be turned on\n");
     } else {

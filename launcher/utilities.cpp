@@ -1,5 +1,6 @@
 #include "utilities.h"
 
+#include "fileio/environmentinteger.h"
 #include "toolkit/qwsserver.h"
 #include "tracesink.h"
 
@@ -53,9 +54,7 @@ void* checkSymbolExistence(const char* pstrSymbol, const char* pstrHint,
 
 int readDecimalEnv(const char* name)
 {
-    bool ok = false;
-    const int value = qEnvironmentVariable(name).toInt(&ok, 10);
-    return ok ? value : 0;
+    return yvk::environmentInteger(name);
 }
 
 int getPidByName(const char* name)

@@ -16,7 +16,8 @@ struct QMetaObject;
 void* checkSymbolExistence(const char* pstrSymbol, const char* pstrHint,
                            bool bAssertMissingSymbol, const char* pstrLibrary);
 
-// An environment variable as a decimal integer; 0 when unset or not a number.
+// An environment variable by the rule of fileio/environmentinteger.h (decimal); 0 when unset
+// or not a number.
 int readDecimalEnv(const char* name);
 
 // First process id of a running program with that name, or -1.

@@ -1,6 +1,7 @@
 #include "memory/memorymanager.h"
 
 #include "devicepaths/devicepaths.h"
+#include "fileio/environmentinteger.h"
 #include "tracesink.h"
 
 #include <QTimer>
@@ -58,13 +59,6 @@ void traceThisAndThread(const char* function, const void* object)
                 reinterpret_cast<uintptr_t>(QThread::currentThreadId()));
 }
 
-// A decimal integer from the environment; unset or not a number gives 0.
-int environmentInteger(const char* name)
-{
-    const char* text = std::getenv(name);
-    return text ? saturatedInt(std::strtoll(text, nullptr, 10)) : 0;
-}
-
 // A positive argument wins; an argument of 0 defers to a positive environment value, and to the
 // default when that is 0 too; anything else is rejected.
 int chooseSetting(int argument, int environmentValue, int defaultValue, int rejectedValue)
@@ -101,7 +95,7 @@ struct SettingRule {
 
 int settle(const char* setter, const SettingRule& rule, int argument)
 {
-    const int fromEnvironment = environmentInteger(rule.variable);
+    const int fromEnvironment = yvk::environmentInteger(rule.variable);
     fprintf_ptr(stderr, ">MemoryManager::%s, %s=%d, %s=%d\n", setter, rule.argumentName, argument,
                 rule.variable, fromEnvironment);
     const int value = rule.toStoredValue(

@@ -1,7 +1,8 @@
 #include "apm/apmsession.h"
 
+#include "fileio/environmentinteger.h"
+
 #include <cerrno>
-#include <cstdlib>
 
 namespace {
 // Holds the focus whenever this process does not.
@@ -17,8 +18,7 @@ ApmSession& ApmSession::instance()
 
 bool ApmSession::joinRefusedByEnvironment()
 {
-    const char* value = std::getenv("YVK_APM_JOIN_FAIL");
-    return value && std::strtol(value, nullptr, 10) != 0;
+    return yvk::environmentInteger("YVK_APM_JOIN_FAIL") != 0;
 }
 
 int ApmSession::join(const APM_APP_CTRL_HANDLER_s* handler)
