@@ -1,7 +1,6 @@
 // Error pages as the real engine asks for them, in a launcher window: refused connections,
 // unknown hosts, HTTP errors, TLS failures, hostile URLs and the installed language files.
 #include "httptestserver.h"
-#include "localhttpserver.h"
 #include "page/webpage.h"
 #include "testcertificates.h"
 #include "testenvironment.h"
@@ -74,7 +73,7 @@ private slots:
 
     void httpErrorWithoutBody()
     {
-        LocalHttpServer server;
+        HttpTestServer server;
         server.setResponder([](const HttpRequest&) {
             return QByteArray("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
         });

@@ -1,6 +1,6 @@
 // Launching applications into windows: the rules for duplicates, special applications, the
 // resolution and the checkpoint a launch leaves.
-#include "localhttpserver.h"
+#include "httptestserver.h"
 #include "manager/checkpointfile.h"
 #include "manager/orlixwebmanager.h"
 #include "testenvironment.h"
@@ -129,7 +129,7 @@ private:
 
     static QStringList s_messages;
     QScopedPointer<TestEnvironment> m_env;
-    LocalHttpServer m_server;
+    HttpTestServer m_server;
     WindowOptions m_base;
     orlixWebManager* m_manager = nullptr;
 };

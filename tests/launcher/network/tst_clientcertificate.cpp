@@ -84,7 +84,7 @@ private slots:
         QVERIFY(waitForReply(reply.data()));
 
         QCOMPARE(reply->error() == QNetworkReply::NoError, accepted);
-        const QList<RecordedRequest> received = server.requests();
+        const QList<HttpRequest> received = server.requests();
         QCOMPARE(received.size(), accepted ? 1 : 0);
         if (accepted)
             QCOMPARE(received.first().clientCertificateName, QStringLiteral("yvk-client"));

@@ -134,7 +134,7 @@ private slots:
 
         if (expected == kFromFrame)
             expected = QStringLiteral("http://localhost:%1/origin%20page?q=%C3%BC").arg(m_server->serverPort()).toLatin1();
-        const QList<RecordedRequest> targets = m_server->requestsFor("/target");
+        const QList<HttpRequest> targets = m_server->requestsFor("/target");
         QCOMPARE(targets.size(), 1);
         QCOMPARE(targets.first().headers.contains("referer"), !expected.isEmpty());
         QCOMPARE(targets.first().headers.value("referer"), expected);
@@ -151,7 +151,7 @@ private slots:
         QCOMPARE(loadInMainFrame(&page, QNetworkRequest(QUrl("http://tv.example/origin"))), LoadResult::Succeeded);
         QCOMPARE(loadInMainFrame(&page, QNetworkRequest(QUrl("http://tv.example/target"))), LoadResult::Succeeded);
 
-        const QList<RecordedRequest> targets = m_server->requestsFor("/target");
+        const QList<HttpRequest> targets = m_server->requestsFor("/target");
         QCOMPARE(targets.size(), 1);
         QCOMPARE(targets.first().host, QStringLiteral("tv.example"));
         QVERIFY(!targets.first().headers.contains("referer"));

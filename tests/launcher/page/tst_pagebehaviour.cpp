@@ -1,6 +1,6 @@
 // How the pages answer their scripts and the engine: console and alerts, long scripts, file
 // choosers, permissions, the focus-out bypass, plug-ins and navigations with Shift or Alt.
-#include "localhttpserver.h"
+#include "httptestserver.h"
 #include "pageprobe.h"
 #include "testenvironment.h"
 #include "window/launcherwindow.h"
@@ -315,11 +315,11 @@ private slots:
         QFETCH(QVariant, modifiers);
         QFETCH(bool, newPageGiven);
         QFETCH(QString, outcome);
-        LocalHttpServer server;
+        HttpTestServer server;
         server.setResponder([](const HttpRequest& request) {
             if (request.target == "/start")
-                return LocalHttpServer::htmlResponse("<a id='link' href='/target'>go</a>");
-            return LocalHttpServer::htmlResponse("target");
+                return HttpTestServer::htmlResponse("<a id='link' href='/target'>go</a>");
+            return HttpTestServer::htmlResponse("target");
         });
         QObject owner;
         ProbeRecord* probe = makeProbe(hbbtv, &owner);

@@ -1,6 +1,6 @@
 // What the pages put on the wire: user agents, the proxy from the environment, answers to
 // authentication requests and the record of SSL errors, against servers on 127.0.0.1.
-#include "localhttpserver.h"
+#include "httptestserver.h"
 #include "page/webpage.h"
 #include "page/webpagehbbtv.h"
 #include "pageprobe.h"
@@ -252,7 +252,7 @@ private slots:
         QFETCH(bool, hbbtv);
         QFETCH(bool, replaceManager);
         QFETCH(bool, accept);
-        m_server.setResponder(&LocalHttpServer::basicAuthResponse);
+        m_server.setResponder(&HttpTestServer::basicAuthResponse);
         std::unique_ptr<QWebPage> page = makePage(hbbtv);
         if (replaceManager) {
             auto* manager = new QNetworkAccessManager(page.get());
@@ -276,7 +276,7 @@ private slots:
             buttons->button(accept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
         });
         QVERIFY(loadAndWait(page.get(), url));
-        m_server.setResponder([](const HttpRequest&) { return LocalHttpServer::htmlResponse("ok"); });
+        m_server.setResponder([](const HttpRequest&) { return HttpTestServer::htmlResponse("ok"); });
 
         QCOMPARE(shownText, "Enter with username and password for: " + url.toString());
         const QByteArray authorization = m_server.requests().last().header("Authorization");
@@ -306,7 +306,7 @@ private slots:
     }
 
 private:
-    LocalHttpServer m_server;
+    HttpTestServer m_server;
     QByteArray m_engineDefaultAgent;
 };
 

@@ -1,6 +1,6 @@
 // The launcher window with the real engine: how options shape it, the load time-out, the
 // loading icon, redirects, closing, and what it tells the manager and the memory monitor.
-#include "localhttpserver.h"
+#include "httptestserver.h"
 #include "page/webpage.h"
 #include "page/webpagehbbtv.h"
 #include "testenvironment.h"
@@ -113,9 +113,9 @@ private slots:
 
     void timeoutShowsItsPageAndSpatialNavigationComesBack()
     {
-        LocalHttpServer server;
+        HttpTestServer server;
         server.setResponder([](const HttpRequest& request) {
-            return request.target == "/slow" ? QByteArray() : LocalHttpServer::htmlResponse("<p>fine</p>");
+            return request.target == "/slow" ? QByteArray() : HttpTestServer::htmlResponse("<p>fine</p>");
         });
         WindowOptions options;
         options.pageLoadingTimeout = 1;
@@ -175,7 +175,7 @@ private slots:
         QCOMPARE(icon->geometry().right(), 1280 - 10 - 1);
         QVERIFY(!icon->isVisible());
         QSignalSpy started(window.page(), &QWebPage::loadStarted);
-        LocalHttpServer server;
+        HttpTestServer server;
         server.setResponder([](const HttpRequest&) { return QByteArray(); });
         window.load(server.url("/never"));
         QVERIFY(started.count() || started.wait(10000));
@@ -186,9 +186,9 @@ private slots:
 
     void redirectLandsOnItsDestination()
     {
-        LocalHttpServer server;
+        HttpTestServer server;
         server.setResponder([](const HttpRequest& request) {
-            return LocalHttpServer::htmlResponse("<title>" + request.target + "</title>");
+            return HttpTestServer::htmlResponse("<title>" + request.target + "</title>");
         });
         WindowOptions options;
         options.pageRedirectUrl = QStringList{server.url("/source").toString(), server.url("/destination").toString()};
@@ -225,7 +225,7 @@ private slots:
 
     void reportsUrlsAndTheFirstLoadOnly()
     {
-        LocalHttpServer server;
+        HttpTestServer server;
         WindowOptions options;
         options.appName = "NEWS";
         options.notifyGuardOnLoadFinished = true;
@@ -240,7 +240,7 @@ private slots:
     void youtubeUserAgentGetsTheSoftwareVersion()
     {
         qputenv("SW_Version", "7.2.1");
-        LocalHttpServer server;
+        HttpTestServer server;
         for (const char* app : {"YOUTUBE", "OTHER"}) {
             WindowOptions options;
             options.appName = app;
@@ -283,7 +283,7 @@ private slots:
 
     void userScriptRunsInEveryDocument()
     {
-        LocalHttpServer server;
+        HttpTestServer server;
         for (bool enabled : {true, false}) {
             WindowOptions options;
             options.userScript = enabled;

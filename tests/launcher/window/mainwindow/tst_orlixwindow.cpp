@@ -1,5 +1,5 @@
 // The main window base: its page, the address field and its loads, completion and the title.
-#include "localhttpserver.h"
+#include "httptestserver.h"
 #include "page/webpage.h"
 #include "page/webpagehbbtv.h"
 #include "pageprobe.h"
@@ -17,7 +17,7 @@
 
 namespace {
 // The window's page sends every request to server, whatever the host.
-void proxyThrough(OrlixWindow* window, const LocalHttpServer& server)
+void proxyThrough(OrlixWindow* window, const HttpTestServer& server)
 {
     window->page()->networkAccessManager()->setProxy(
         QNetworkProxy(QNetworkProxy::HttpProxy, "127.0.0.1", server.port()));
@@ -96,7 +96,7 @@ private slots:
 
     void withoutAddressBarAddressOperationsDoNothing()
     {
-        LocalHttpServer server;
+        HttpTestServer server;
         OrlixWindow window(nullptr, nullptr, false, false, false);
         QVERIFY(!window.findChild<QToolBar*>());
         QVERIFY(!window.findChild<LocationEdit*>());
@@ -125,7 +125,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QByteArray, requested);
-        LocalHttpServer server;
+        HttpTestServer server;
         OrlixWindow window(nullptr, nullptr, true, false, false);
         proxyThrough(&window, server);
         QVERIFY(waitForLoad(&window, [&] { window.load(text); }));
@@ -145,7 +145,7 @@ private slots:
 
     void internalPagesKeepTheAddress()
     {
-        LocalHttpServer server;
+        HttpTestServer server;
         OrlixWindow window(nullptr, nullptr, true, false, false);
         QVERIFY(waitForLoad(&window, [&] { window.load(server.url("/app")); }));
         const QString shown = window.addressUrl();
@@ -158,7 +158,7 @@ private slots:
 
     void returnOnTheShownAddressReloads()
     {
-        LocalHttpServer server;
+        HttpTestServer server;
         OrlixWindow window(nullptr, nullptr, true, false, false);
         auto* edit = window.findChild<LocationEdit*>();
         QVERIFY(waitForLoad(&window, [&] { window.load(server.url("/app")); }));
@@ -178,7 +178,7 @@ private slots:
 
     void reloadButtonReloadsOnce()
     {
-        LocalHttpServer server;
+        HttpTestServer server;
         OrlixWindow window(nullptr, nullptr, true, false, false);
         QVERIFY(waitForLoad(&window, [&] { window.load(server.url("/app")); }));
         QVERIFY(waitForLoad(&window, [&] { window.page()->action(QWebPage::Reload)->trigger(); }));
