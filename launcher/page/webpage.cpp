@@ -3,7 +3,6 @@
 #include "page/errorpage.h"
 #include "tracesink.h"
 
-#include <QEvent>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -11,8 +10,7 @@
 #include <QtDebug>
 
 WebPage::WebPage(QObject* parent)
-    : QWebPage(parent)
-    , WebPageExtSettings(this, false)
+    : LauncherPage<QWebPage>(parent, false)
     , m_errorPageEnabled(false)
     , m_sslErrorCode(0)
     , m_spatialNavigationOfErrorPage(false)
@@ -55,7 +53,7 @@ QString WebPage::userAgentForUrl(const QUrl& url) const
 
 void WebPage::connectNetworkAccessManager(QNetworkAccessManager* manager)
 {
-    WebPageExtSettings::connectNetworkAccessManager(manager);
+    LauncherPage<QWebPage>::connectNetworkAccessManager(manager);
     connect(manager, &QNetworkAccessManager::sslErrors, this, &WebPage::handleSslErrors, Qt::UniqueConnection);
 }
 
@@ -64,40 +62,11 @@ void WebPage::openUrlInDefaultBrowser(const QUrl& url)
     openInDefaultBrowser(sender(), url);
 }
 
-void WebPage::setUserAgent(const QString& ua)
-{
-    WebPageExtSettings::setUserAgent(ua);
-}
-
-bool WebPage::shouldInterruptJavaScript()
-{
-    return interruptingJavaScriptEnabled && QWebPage::shouldInterruptJavaScript();
-}
-
-void WebPage::authenticationRequired(QNetworkReply* reply, QAuthenticator* authenticator)
-{
-    askForCredentials(reply, authenticator);
-}
-
-void WebPage::requestPermission(QWebFrame* frame, QWebPage::Feature feature)
-{
-    setFeaturePermission(frame, feature, PermissionGrantedByUser);
-}
-
-void WebPage::featurePermissionRequestCanceled(QWebFrame*, QWebPage::Feature)
-{
-}
-
 void WebPage::handleSslErrors(QNetworkReply*, const QList<QSslError>& errors)
 {
     // Whether the request goes on is the network access manager's decision.
     if (!errors.isEmpty())
         m_sslErrorCode = errors.first().error();
-}
-
-bool WebPage::event(QEvent* event)
-{
-    return swallowsFocusOut(event) || QWebPage::event(event);
 }
 
 bool WebPage::extension(Extension extension, const ExtensionOption* option, ExtensionReturn* output)
@@ -146,31 +115,4 @@ void WebPage::handleErrorPageLang(ErrorPageExtensionReturn* output, QUrl& url, Q
         m_errorPageUrl = url;
     }
     output->content = ErrorPage::fromTemplate(ErrorPage::failedLoadValues(url, errorText)).toUtf8();
-}
-
-QObject* WebPage::createPlugin(const QString& classId, const QUrl&, const QStringList&, const QStringList&)
-{
-    return createPluginObject(classId);
-}
-
-bool WebPage::acceptNavigationRequest(QWebFrame* frame, const QNetworkRequest& request, NavigationType type)
-{
-    if (divertModifiedNavigation(request, [this] { return createWindow(WebBrowserWindow); }))
-        return false;
-    return QWebPage::acceptNavigationRequest(frame, request, type);
-}
-
-QString WebPage::chooseFile(QWebFrame*, const QString&)
-{
-    return QString();
-}
-
-void WebPage::javaScriptAlert(QWebFrame* frame, const QString& message)
-{
-    logAlert(frame, message);
-}
-
-void WebPage::javaScriptConsoleMessage(const QString& message, int lineNumber, const QString& sourceID)
-{
-    logConsoleMessage(message, lineNumber, sourceID);
 }

@@ -2,14 +2,14 @@
 #ifndef YVK_WEBPAGE_H
 #define YVK_WEBPAGE_H
 
-#include "page/webpageextsettings.h"
+#include "page/launcherpage.h"
 
 #include <QList>
 #include <QSslError>
 #include <QUrl>
 #include <QWebPage>
 
-class WebPage : public QWebPage, public WebPageExtSettings {
+class WebPage : public LauncherPage<QWebPage> {
     Q_OBJECT
 
 public:
@@ -38,25 +38,16 @@ signals:
     void mediaPlayerStateChanged();
 
 public slots:
+    // An action's data names the URL to open, when an action asked.
     void openUrlInDefaultBrowser(const QUrl& url = QUrl());
-    void setUserAgent(const QString& ua);
-    bool shouldInterruptJavaScript() override;
-    void authenticationRequired(QNetworkReply* reply, QAuthenticator* authenticator);
-    void requestPermission(QWebFrame* frame, QWebPage::Feature feature);
-    void featurePermissionRequestCanceled(QWebFrame* frame, QWebPage::Feature feature);
+    // Reached by name as well, so a slot of this class; the rule is the shared one.
+    bool shouldInterruptJavaScript() override { return LauncherPage::shouldInterruptJavaScript(); }
     void handleSslErrors(QNetworkReply* reply, const QList<QSslError>& errors);
 
 protected:
-    bool event(QEvent* event) override;
     bool extension(Extension extension, const ExtensionOption* option = nullptr,
                    ExtensionReturn* output = nullptr) override;
     bool supportsExtension(Extension extension) const override;
-    QObject* createPlugin(const QString& classId, const QUrl& url, const QStringList& paramNames,
-                          const QStringList& paramValues) override;
-    bool acceptNavigationRequest(QWebFrame* frame, const QNetworkRequest& request, NavigationType type) override;
-    QString chooseFile(QWebFrame* frame, const QString& oldFile) override;
-    void javaScriptAlert(QWebFrame* frame, const QString& message) override;
-    void javaScriptConsoleMessage(const QString& message, int lineNumber, const QString& sourceID) override;
 
 private:
     bool m_errorPageEnabled;

@@ -59,21 +59,10 @@ void WebPageExtSettings::setSuppressWebCoreWarningMessages(bool suppress)
     m_suppressWebCoreWarningMessages = suppress;
 }
 
-void WebPageExtSettings::connectNetworkAccessManager(QNetworkAccessManager* manager)
-{
-    // The slot is the page's own; both page kinds name it alike.
-    QObject::connect(manager, SIGNAL(authenticationRequired(QNetworkReply*, QAuthenticator*)), page,
-                     SLOT(authenticationRequired(QNetworkReply*, QAuthenticator*)), Qt::UniqueConnection);
-}
-
 void WebPageExtSettings::initialisePage()
 {
     applyProxy();
     connectNetworkAccessManager(page->networkAccessManager());
-    QObject::connect(page, SIGNAL(featurePermissionRequested(QWebFrame*, QWebPage::Feature)), page,
-                     SLOT(requestPermission(QWebFrame*, QWebPage::Feature)));
-    QObject::connect(page, SIGNAL(featurePermissionRequestCanceled(QWebFrame*, QWebPage::Feature)), page,
-                     SLOT(featurePermissionRequestCanceled(QWebFrame*, QWebPage::Feature)));
     page->mainFrame()->setScrollBarPolicy(Qt::Horizontal, Qt::ScrollBarAlwaysOff);
     page->mainFrame()->setScrollBarPolicy(Qt::Vertical, Qt::ScrollBarAlwaysOff);
 }
@@ -216,5 +205,5 @@ void WebPageExtSettings::askForCredentials(const QNetworkReply* reply, QAuthenti
 
 WebPageExtSettings* pageExtSettingsOf(QWebPage* page)
 {
-    return page ? static_cast<WebPageExtSettings*>(page->qt_metacast("WebPageExtSettings")) : nullptr;
+    return dynamic_cast<WebPageExtSettings*>(page);
 }

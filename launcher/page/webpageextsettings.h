@@ -40,7 +40,7 @@ public:
 
     // Whoever installs a network access manager on the page hands it here, so that the page
     // answers its authentication requests (and a WebPage records its SSL errors).
-    virtual void connectNetworkAccessManager(QNetworkAccessManager* manager);
+    virtual void connectNetworkAccessManager(QNetworkAccessManager* manager) = 0;
 
     // The view of the window that shows the page, where see-through plug-in holes are cut;
     // without one they go on the page's own view.

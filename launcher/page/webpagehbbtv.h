@@ -3,13 +3,13 @@
 #define YVK_WEBPAGEHBBTV_H
 
 #include "hbbtv/qwebapplication.h"
-#include "page/webpageextsettings.h"
+#include "page/launcherpage.h"
 
 #include <QUrl>
 
 class LauncherWindow;
 
-class WebPageHbbtv : public QWebApplication, public WebPageExtSettings {
+class WebPageHbbtv : public LauncherPage<QWebApplication> {
     Q_OBJECT
 
 public:
@@ -24,21 +24,10 @@ signals:
     void mediaPlayerStateChanged();
 
 public slots:
+    // An action's data names the URL to open, when an action asked.
     void openUrlInDefaultBrowser(const QUrl& url = QUrl());
-    void setUserAgent(const QString& ua);
-    bool shouldInterruptJavaScript() override;
-    void authenticationRequired(QNetworkReply* reply, QAuthenticator* authenticator);
-    void requestPermission(QWebFrame* frame, QWebPage::Feature feature);
-    void featurePermissionRequestCanceled(QWebFrame* frame, QWebPage::Feature feature);
-
-protected:
-    bool event(QEvent* event) override;
-    QObject* createPlugin(const QString& classId, const QUrl& url, const QStringList& paramNames,
-                          const QStringList& paramValues) override;
-    bool acceptNavigationRequest(QWebFrame* frame, const QNetworkRequest& request, NavigationType type) override;
-    QString chooseFile(QWebFrame* frame, const QString& oldFile) override;
-    void javaScriptAlert(QWebFrame* frame, const QString& message) override;
-    void javaScriptConsoleMessage(const QString& message, int lineNumber, const QString& sourceID) override;
+    // Reached by name as well, so a slot of this class; the rule is the shared one.
+    bool shouldInterruptJavaScript() override { return LauncherPage::shouldInterruptJavaScript(); }
 };
 
 #endif
