@@ -154,6 +154,28 @@ private slots:
         QVERIFY(window->getFocusAndEditableElement().isNull()); // nothing has the focus
     }
 
+    // A page of another kind has no focus-out shield: the keyboard is still asked for.
+    void foreignPageHasNoBypass()
+    {
+        WindowOptions options;
+        options.enableOsk = true;
+        QWebPage* foreign = new QWebPage;
+        LauncherWindow window(foreign, &options);
+        foreign->setParent(&window);
+        QSignalSpy loaded(foreign, &QWebPage::loadFinished);
+        foreign->mainFrame()->setHtml("<input id=f>");
+        QVERIFY(loaded.count() || loaded.wait(10000));
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.getView()->setFocus();
+        QTRY_VERIFY(foreign->mainFrame()->evaluateJavaScript(focusIn(kTop)).toBool());
+        QSignalSpy requests(&window, &LauncherWindow::showSoftwareKeyboard);
+        QTest::keyClick(window.getView(), Qt::Key_Return);
+        QCOMPARE(requests.count(), 1);
+        QVERIFY(!window.focusOutBypassed());
+    }
+
     void leftClickOnFields_data()
     {
         QTest::addColumn<QString>("html");
