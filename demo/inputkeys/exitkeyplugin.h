@@ -9,7 +9,7 @@ class ExitKeyPlugin : public QGenericPlugin {
     Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "exitkeyplugin.json")
 
 public:
-    QObject* create(const QString& name, const QString& spec) override;
+    QObject* create(const QString& name, const QString& parameters) override;
 };
 
 // Sees every key event first and hands Escape on as the Exit key, to the same receiver.
