@@ -3,6 +3,13 @@ set(CMAKE_AUTOMOC ON)
 set(CMAKE_AUTORCC ON)
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 
+# YVK_SANITIZE=thread, or address,undefined: the whole tree built under those sanitizers.
+set(YVK_SANITIZE "" CACHE STRING "Sanitizers for every target (thread, or address,undefined)")
+if(YVK_SANITIZE)
+  add_compile_options(-fsanitize=${YVK_SANITIZE} -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=${YVK_SANITIZE})
+endif()
+
 # yvk_add_pkgconfig(<target> <description> <requires>) installs a .pc file for a shipped library.
 function(yvk_add_pkgconfig target description requires)
   set(PC_NAME ${target})

@@ -1,24 +1,32 @@
-// Core of the manager: construction, the window list and the notion of the current window.
+// The manager: the facade over its parts, the life of its windows and launching applications.
 #include "manager/orlixwebmanager.h"
 
 #include "apm/apm.h"
 #include "apmlink.h"
+#include "browserservice/orlixextbase.h"
+#include "manager/applicationoptions.h"
+#include "manager/checkpointfile.h"
+#include "manager/enginepolicy.h"
+#include "manager/launchappworker.h"
+#include "manager/serviceadapter.h"
 #include "memory/memorymanager.h"
 #include "toolkit/qmultimediahandler.h"
 #include "toolkit/qvolumeagent.h"
+#include "toolkit/widgetextensions.h"
 #include "tracesink.h"
 #include "utilities.h"
 #include "window/launcherwindow.h"
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QMutexLocker>
+#include <QScreen>
+#include <QThread>
 #include <QTimer>
+#include <QWebFrame>
 #include <QWebPage>
+#include <QtDebug>
 
-QList<LauncherWindow*> orlixWebManager::m_qlUiList;
 std::atomic<bool> orlixWebManager::m_initialized{false};
-std::atomic<bool> orlixWebManager::s_closingDown{false};
 orlixWebManager* orlixWebManager::s_instance = nullptr;
 
 orlixWebManager* orlixWebManager::getInstance(WindowOptions* options)
@@ -58,16 +66,13 @@ orlixWebManager::orlixWebManager(WindowOptions* data)
         m_defaultOptions = new WindowOptions(); // the caller gave none: keep our own for good
     applyDefaultSettings();
     connect(this, &orlixWebManager::oskCommand, this, &orlixWebManager::onHandleOskCommand);
-    {
-        QMutexLocker lock(&m_mutex);
-        m_qlUiList.clear();
-    }
+    m_qlUiList.clear();
     connectSignals();
     QTimer::singleShot(10000, this, &orlixWebManager::connectMemMgr);
     setCursorVisible(false);
     initApp(m_defaultOptions->appName);
     m_initialized = true;
-    initWebAppMgrService();
+    ServiceAdapter::registerCallbacks();
     fprintf_ptr(stderr, "###  %s[%4d], going to post APMEvent(NotifyGuardYVKLauncherStandby) to %s...\n",
                 __FUNCTION__, __LINE__, kMemoryMonitor);
     postAPMEvent(kMemoryMonitor, "NotifyGuardYVKLauncherStandby");
@@ -111,20 +116,14 @@ int orlixWebManager::getResolutionHeight()
 
 LauncherWindow* orlixWebManager::getCurrentLauncherWindow()
 {
-    if (refusedWhileClosingDown(__FUNCTION__, __LINE__))
+    if (ServiceAdapter::refusedWhileClosingDown(__FUNCTION__, __LINE__) || !s_instance)
         return nullptr;
-    QWidget* active = QApplication::activeWindow();
-    if (!active)
-        return nullptr;
-    if (LauncherWindow* window = qobject_cast<LauncherWindow*>(active)) {
-        if (qstrcmp(window->metaObject()->className(), "YVKWindow") == 0) {
-            fprintf_ptr(stderr, "###  orlixWebManager::%s[%4d], QApplication::activeWindow() returns HbbTV's YVKWindow! bypass this.",
-                        __FUNCTION__, __LINE__);
-            return nullptr;
-        }
-        return window;
-    }
-    return nullptr;
+    return s_instance->m_qlUiList.current();
+}
+
+QList<LauncherWindow*> orlixWebManager::windowList()
+{
+    return s_instance ? s_instance->m_qlUiList.snapshot() : QList<LauncherWindow*>();
 }
 
 void orlixWebManager::onCreateWindowByJS(LauncherWindow* window)
@@ -132,10 +131,7 @@ void orlixWebManager::onCreateWindowByJS(LauncherWindow* window)
     fprintf_ptr(stderr, "### >orlixWebManager::%s[%4d], m_webAppCount=%d\n", __FUNCTION__, __LINE__, m_webAppCount);
     fprintf_ptr(stderr, "###  orlixWebManager::%s[%4d], append JS-LauncherWindow(%p) to m_qlUiList\n",
                 __FUNCTION__, __LINE__, static_cast<void*>(window));
-    {
-        QMutexLocker lock(&m_mutex);
-        m_qlUiList.append(window);
-    }
+    m_qlUiList.append(window);
     ++m_webAppCount;
     markIgnorePatch(window);
     connect(window, &QObject::destroyed, this, &orlixWebManager::onDestroyed);
@@ -153,13 +149,7 @@ void orlixWebManager::onDestroyed(QObject* obj)
 
     // The window's own class is gone by now: only its address identifies it.
     LauncherWindow* window = static_cast<LauncherWindow*>(obj);
-    bool wasListed = false;
-    bool listEmpty = false;
-    {
-        QMutexLocker lock(&m_mutex);
-        wasListed = m_qlUiList.removeAll(window) > 0;
-        listEmpty = m_qlUiList.isEmpty();
-    }
+    const bool wasListed = m_qlUiList.remove(window); // wakes waitAllWebAppClosed when it empties
     if (wasListed) {
         fprintf_ptr(stderr, "###  orlixWebManager::%s[%4d], remove WebApp(%p) from m_qlUiList\n",
                     __FUNCTION__, __LINE__, static_cast<void*>(obj));
@@ -173,12 +163,9 @@ void orlixWebManager::onDestroyed(QObject* obj)
         if (m_webAppCount == 0)
             releaseFocusOrReturnToPortal();
     }
-    if (listEmpty) {
+    if (m_qlUiList.isEmpty())
         fprintf_ptr(stderr, "###  orlixWebManager::%s[%4d], m_qlUiList is empty, going to m_wcondAppTermination.wakeAll()...\n",
                     __FUNCTION__, __LINE__);
-        QMutexLocker lock(&m_mutex);
-        m_wcondAppTermination.wakeAll();
-    }
     fprintf_ptr(stderr, "###  %s[%4d], going to post APMEvent(YVKLAUNCHER_CSP_CLOSED) to CVN...\n",
                 __FUNCTION__, __LINE__);
     postAPMEvent("CVN", "YVKLAUNCHER_CSP_CLOSED");
@@ -196,33 +183,30 @@ void orlixWebManager::releaseFocusOrReturnToPortal()
 
 void orlixWebManager::onForceExitAllApps()
 {
-    fprintf_ptr(stderr, "### >orlixWebManager::%s[%4d], m_qlUiList.size()=%d\n", __FUNCTION__, __LINE__,
-                m_qlUiList.size());
     // A snapshot: closing may run nested events that change the list.
-    const QList<LauncherWindow*> windows = m_qlUiList;
+    const QList<LauncherWindow*> windows = m_qlUiList.snapshot();
+    fprintf_ptr(stderr, "### >orlixWebManager::%s[%4d], m_qlUiList.size()=%d\n", __FUNCTION__, __LINE__,
+                windows.size());
     for (int i = windows.size() - 1; i >= 0; --i) {
         LauncherWindow* window = windows.at(i);
         if (!window)
             continue;
         fprintf_ptr(stderr, "###  orlixWebManager::%s[%4d], going to close LauncherWindow[%d]=%s\n",
                     __FUNCTION__, __LINE__, i, window->appName().toLocal8Bit().constData());
-        window->emitClosePage(true);
+        requestClose(window, true);
     }
 }
 
 void orlixWebManager::waitAllWebAppClosed()
 {
-    QMutexLocker lock(&m_mutex);
-    fprintf_ptr(stderr, "### >orlixWebManager::%s[%4d], m_qlUiList.size()=%d\n", __FUNCTION__, __LINE__,
-                m_qlUiList.size());
-    if (m_qlUiList.isEmpty())
-        return;
-    fprintf_ptr(stderr, "###  orlixWebManager::%s[%4d], going to m_wcondAppTermination.wait()...\n",
-                __FUNCTION__, __LINE__);
-    while (!m_qlUiList.isEmpty())
-        m_wcondAppTermination.wait(&m_mutex);
-    fprintf_ptr(stderr, "###  orlixWebManager::%s[%4d], resume from m_wcondAppTermination.wait()...\n",
-                __FUNCTION__, __LINE__);
+    m_qlUiList.waitUntilEmpty();
+}
+
+void orlixWebManager::requestClose(LauncherWindow* window, bool forceCloseByLauncher)
+{
+    if (forceCloseByLauncher || window->windowOptions().canExitKeyCloseWindow)
+        m_qlUiList.markClosed(window);
+    window->emitClosePage(forceCloseByLauncher);
 }
 
 void orlixWebManager::emitIpcForceExitAllApps()
@@ -239,10 +223,370 @@ void orlixWebManager::onAboutToClose()
 {
     fprintf_ptr(stderr, "### >orlixWebManager::%s[%4d], QCoreApplication::closingDown()=%d\n", __FUNCTION__,
                 __LINE__, QCoreApplication::closingDown());
-    s_closingDown = true; // the service's callbacks are refused from here on
+    ServiceAdapter::refuseFromNowOn();
 }
 
-bool orlixWebManager::eventFilter(QObject*, QEvent*)
+// Launching applications into windows.
+
+static const char kPortal[] = "WEBPORTAL";
+static const char kFlingo[] = "FLINGO";
+
+void orlixWebManager::emitLaunchApp(QString app, QString url)
 {
-    return false;
+    fprintf_ptr(stderr, "### >orlixWebManager::%s[%4d], app=%s, url=%s\n", __FUNCTION__, __LINE__,
+                app.toLocal8Bit().constData(), url.toLocal8Bit().constData());
+    emit launchApp(app, url);
+}
+
+void orlixWebManager::doStartApp(QString appName, QString url)
+{
+    fprintf_ptr(stderr, "### >orlixWebManager::%s[%4d], do start app, appName = %s, url = %s \n", __FUNCTION__,
+                __LINE__, appName.toLocal8Bit().constData(), url.toLocal8Bit().constData());
+    if (appName == kPortal) {
+        emitShowPortal();
+        return;
+    }
+    APM_RequestFocus();
+    APM_RequestResource(-1);
+    emitLaunchApp(appName, url);
+}
+
+void orlixWebManager::onLaunchApp(QString appName, QString url)
+{
+    fprintf_ptr(stderr, "### >orlixWebManager::%s[%4d], appName=%s, url=%s\n", __FUNCTION__, __LINE__,
+                appName.toLocal8Bit().constData(), url.toLocal8Bit().constData());
+    if (url.isEmpty())
+        url = configuredUrl(appName);
+    for (LauncherWindow* window : m_qlUiList.openWindows()) {
+        if (window && window->appName() == appName && window->urls().contains(url)) {
+            qDebug("orlixWebManager::%s[%4d]: skip as it's already running: %s^%s", __FUNCTION__, __LINE__,
+                   appName.toLocal8Bit().constData(), url.toLocal8Bit().constData());
+            return;
+        }
+    }
+    m_defaultOptions->urls = QStringList{url};
+    m_defaultOptions->appName = appName;
+    initApp(appName);
+}
+
+QString orlixWebManager::configuredUrl(const QString& appName) const
+{
+    // A launch by name alone opens the application's own URL from its settings section.
+    WindowOptions base = *m_defaultOptions;
+    base.urls.clear();
+    return ApplicationOptions::load(base, appName).urls.value(0);
+}
+
+bool orlixWebManager::initApp(QString appName)
+{
+    fprintf_ptr(stderr, "### >orlixWebManager::%s[%4d], appName=%s\n", __FUNCTION__, __LINE__,
+                appName.toLocal8Bit().constData());
+    if (appName.isEmpty())
+        return false;
+    WindowOptions options = loadOptionsFromIni(appName);
+    return initWebApp(&options);
+}
+
+bool orlixWebManager::initWebApp(WindowOptions* options)
+{
+    fprintf_ptr(stderr, "### >orlixWebManager::%s[%4d], m_webAppCount=%d\n", __FUNCTION__, __LINE__, m_webAppCount);
+    updateEnvFromAPM();
+    options->useWebGL = false;
+    options->useUiMode = 2;
+    if (m_recoverFromLastCheckpoint)
+        options->notifyGuardOnLoadFinished = true;
+
+    LauncherWindow* window = new LauncherWindow(nullptr, options, nullptr, nullptr);
+    markIgnorePatch(window);
+    setLowMemoryThreshold(options->lowMemoryThresholdInKb);
+    setMemorySecurityThreshold(options->memorySecurityThreshold);
+
+    fprintf_ptr(stderr, "###  orlixWebManager::%s[%4d], append WebApp(%p) to m_qlUiList\n", __FUNCTION__, __LINE__,
+                static_cast<void*>(window));
+    m_qlUiList.append(window);
+    window->setObjectName("WebApp");
+    if (options->appName != kPortal)
+        ++m_webAppCount;
+
+    connectWindow(window);
+    if (options->appName == kPortal && window->getOrlixExt()) {
+        m_portalWindow = window;
+        // Unique: the extension factory has wired the object to this slot already.
+        connect(window->getOrlixExt(), SIGNAL(launchAppFromExt(QString, QString)), this,
+                SLOT(onLaunchAppFromExt(QString, QString)), Qt::UniqueConnection);
+        connect(window, &LauncherWindow::onClose, this, &orlixWebManager::onHidePortal);
+    } else if (options->appName == kFlingo) {
+        fprintf_ptr(stderr, "###  orlixWebManager::%s[%4d], set FLINGO window's geometry: (%d, %d, +%d, +%d)\n",
+                    __FUNCTION__, __LINE__, options->windowX, options->windowY, options->windowWidth,
+                    options->windowHeight);
+        options->maximize = false;
+        window->setGeometry(options->windowX, options->windowY, options->windowWidth, options->windowHeight);
+    }
+    if (window->isHbbtvPage())
+        connect(window->page(), SIGNAL(createWindowByJS(LauncherWindow*)), this,
+                SLOT(onCreateWindowByJS(LauncherWindow*)));
+    connect(window, &LauncherWindow::windowClosed, this, &orlixWebManager::windowClosed);
+
+    window->load(options->urls.isEmpty() ? QString("about:blank") : options->urls.first());
+    showLaunchedWindow(window, *options);
+    if (m_resolutionWidth > 0 && m_resolutionHeight > 0)
+        changeResolution(window, m_resolutionWidth, m_resolutionHeight);
+    return true;
+}
+
+void orlixWebManager::showLaunchedWindow(LauncherWindow* window, const WindowOptions& options)
+{
+    if (options.maximize) {
+        // Without a window manager (the set has none) only the geometry makes it cover the screen.
+        window->setGeometry(window->screen()->geometry());
+        window->showFullScreen();
+    } else {
+        window->setVisible(true);
+    }
+    window->activateWindow();
+    m_qlUiList.noteShownAndActivated(window);
+}
+
+// The keyboard, checkpoint and destruction links every launched window has.
+void orlixWebManager::connectWindow(LauncherWindow* window)
+{
+    connect(window, &LauncherWindow::showSoftwareKeyboard, this, &orlixWebManager::showSoftwareKeyboard);
+    connect(window, &LauncherWindow::updateUrl, this, &orlixWebManager::updateUrlCheckpoint);
+    connect(window, &LauncherWindow::removeUrlCheckpoint, this, &orlixWebManager::removeUrlCheckpoint);
+    updateUrlCheckpoint(m_defaultOptions->appName, m_defaultOptions->urls.value(0));
+    connect(window, &LauncherWindow::windowClosed, this, [this, window] { m_qlUiList.markClosed(window); });
+    connect(window, &QObject::destroyed, this, &orlixWebManager::onDestroyed);
+}
+
+void orlixWebManager::onLaunchAppFromExt(QString appName, QString url)
+{
+    fprintf_ptr(stderr, "### >orlixWebManager::%s[%4d], appName=%s, url=%s\n", __FUNCTION__, __LINE__,
+                appName.toLocal8Bit().constData(), url.toLocal8Bit().constData());
+    m_returnToPortal = true;
+    QThread* thread = new QThread();
+    LaunchAppWorker* worker = new LaunchAppWorker(appName, url);
+    worker->moveToThread(thread);
+    connect(thread, &QThread::started, worker, &LaunchAppWorker::process);
+    connect(worker, &LaunchAppWorker::finished, thread, &QThread::quit);
+    connect(worker, &LaunchAppWorker::finished, worker, &QObject::deleteLater);
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    connect(worker, &LaunchAppWorker::finished, this, &orlixWebManager::onHidePortal);
+    thread->start(QThread::InheritPriority);
+}
+
+// Until the keyboard window exists the request is only recorded and logged.
+void orlixWebManager::showSoftwareKeyboard(QWidget* caller, QWebElement element)
+{
+    fprintf_ptr(stderr, "### >orlixWebManager::%s[%4d]\n", __FUNCTION__, __LINE__);
+    m_keyboardRequest = KeyboardRequest{caller, element, true};
+    fprintf_ptr(stderr, "###  orlixWebManager::%s[%4d], keyboard requested for <%s>\n", __FUNCTION__, __LINE__,
+                element.tagName().toLocal8Bit().constData());
+}
+
+void orlixWebManager::hideSoftwareKeyboard()
+{
+    fprintf_ptr(stderr, "### >orlixWebManager::%s[%4d]\n", __FUNCTION__, __LINE__);
+    m_keyboardRequest.shown = false;
+}
+
+// The crash checkpoint: the running application and URL, and the relaunch after a restart.
+
+void orlixWebManager::updateUrlCheckpoint(QString pageContext, QString url)
+{
+    fprintf_ptr(stderr, "### >orlixWebManager::%s[%4d], pageContext=%s, url=%s\n", __FUNCTION__, __LINE__,
+                pageContext.toLocal8Bit().constData(), url.toLocal8Bit().constData());
+    if (url.isEmpty() || url.compare("about:blank", Qt::CaseInsensitive) == 0)
+        return; // blank pages never overwrite what the viewer was watching
+    const CheckpointFile checkpoint;
+    if (!checkpoint.write(pageContext, url))
+        fprintf_ptr(stderr, "###  orlixWebManager::%s[%4d], error: failed to create %s!", __FUNCTION__, __LINE__,
+                    checkpoint.path().toLocal8Bit().constData());
+}
+
+void orlixWebManager::removeUrlCheckpoint()
+{
+    fprintf_ptr(stderr, "### >orlixWebManager::%s[%4d]\n", __FUNCTION__, __LINE__);
+    const CheckpointFile checkpoint;
+    if (!checkpoint.remove())
+        fprintf_ptr(stderr, "###  orlixWebManager::%s[%4d], error: failed to remove %s!", __FUNCTION__, __LINE__,
+                    checkpoint.path().toLocal8Bit().constData());
+}
+
+bool orlixWebManager::recoverLauncherWindow()
+{
+    fprintf_ptr(stderr, "### >orlixWebManager::%s[%4d]\n", __FUNCTION__, __LINE__);
+    const CheckpointFile checkpoint;
+    const QByteArray path = checkpoint.path().toLocal8Bit();
+    QStringList fields;
+    if (!checkpoint.read(&fields)) {
+        fprintf_ptr(stderr, "###  orlixWebManager::%s[%4d], error: failed to open %s!", __FUNCTION__, __LINE__,
+                    path.constData());
+        return false;
+    }
+    qDebug() << "###  orlixWebManager::recoverFromLastCheckpoint[    ], argumentList = " << fields;
+    if (fields.size() < 2) {
+        fprintf_ptr(stderr, "###  orlixWebManager::%s[%4d], error: invalid arguments in %s!", __FUNCTION__, __LINE__,
+                    path.constData());
+        return false;
+    }
+    emit recoverFromLastCheckpoint(fields.at(0), fields.at(1));
+    return true;
+}
+
+void orlixWebManager::onRecoverFromLastCheckpoint(QString pageContext, QString url)
+{
+    fprintf_ptr(stderr, "### >orlixWebManager::%s[%4d], pageContext=%s, url=%s\n", __FUNCTION__, __LINE__,
+                pageContext.toLocal8Bit().constData(), url.toLocal8Bit().constData());
+    m_recoverFromLastCheckpoint = true;
+    fprintf_ptr(stderr, "###  orlixWebManager::%s[%4d], m_recoverFromLastCheckpoint is set to %d\n", __FUNCTION__,
+                __LINE__, 1);
+    doStartApp(pageContext, url);
+}
+
+// Silent preloading and the portal.
+
+void orlixWebManager::buildPreload()
+{
+    fprintf_ptr(stderr, "### >orlixWebManager::%s[%4d]\n", __FUNCTION__, __LINE__);
+}
+
+void orlixWebManager::emitShowPortal()
+{
+    emit showPortal();
+}
+
+// The portal's address up to its query, which only says how the portal shows itself.
+static QString portalAddressWithoutQuery(const QWebFrame* frame)
+{
+    const QString address = frame->url().toString();
+    return address.left(address.indexOf('?'));
+}
+
+void orlixWebManager::onShowPortal()
+{
+    fprintf_ptr(stderr, "### >orlixWebManager::%s[%4d]\n", __FUNCTION__, __LINE__);
+    if (!m_portalWindow)
+        return;
+    QWebFrame* frame = m_portalWindow->page()->mainFrame();
+    frame->setUrl(QUrl(portalAddressWithoutQuery(frame)));
+    APM_RequestFocus();
+    APM_RequestResource(-1);
+}
+
+void orlixWebManager::onHidePortal()
+{
+    fprintf_ptr(stderr, "### >orlixWebManager::%s[%4d]\n", __FUNCTION__, __LINE__);
+    if (!m_portalWindow)
+        return;
+    // The portal page renders itself invisible for this query.
+    QWebFrame* frame = m_portalWindow->page()->mainFrame();
+    frame->setUrl(QUrl(portalAddressWithoutQuery(frame) + "?visible=false"));
+}
+
+// Engine policy and options, by the names the rest of the launcher uses.
+
+WindowOptions orlixWebManager::loadOptionsFromIni(QString appName)
+{
+    return ApplicationOptions::load(*m_defaultOptions, appName);
+}
+
+void orlixWebManager::applyDefaultSettings()
+{
+    EnginePolicy::applyDefaults(m_defaultOptions);
+}
+
+void orlixWebManager::setLowMemoryThreshold(unsigned kb)
+{
+    EnginePolicy::setLowMemoryThreshold(kb);
+}
+
+void orlixWebManager::setMemorySecurityThreshold(unsigned value)
+{
+    EnginePolicy::setMemorySecurityThreshold(value);
+}
+
+void orlixWebManager::onClearStorage(int type)
+{
+    EnginePolicy::clearStorage(type);
+}
+
+void orlixWebManager::connectMemMgr()
+{
+    fprintf_ptr(stderr, "### >orlixWebManager::%s[%4d]\n", __FUNCTION__, __LINE__);
+    connect(this, &orlixWebManager::initializeMemmgr, m_memoryManager, &MemoryManager::initializeConnect);
+    emit initializeMemmgr();
+    connect(this, &orlixWebManager::checkMemory, m_memoryManager, &MemoryManager::performMemoryCheck);
+}
+
+void orlixWebManager::handleOskCommand(QString cmd)
+{
+    fprintf_ptr(stderr, "### >orlixWebManager::%s[%4d], cmd=%s\n", __FUNCTION__, __LINE__, cmd.toLocal8Bit().constData());
+    emit oskCommand(cmd);
+}
+
+void orlixWebManager::onHandleOskCommand(QString cmd)
+{
+    fprintf_ptr(stderr, "### >orlixWebManager::%s[%4d], cmd=%s\n", __FUNCTION__, __LINE__, cmd.toLocal8Bit().constData());
+    // The on-screen keyboard is not part of this build yet: every command is ignored.
+}
+
+// The web-app-manager service's callbacks, under the names the service knows.
+
+int orlixWebManager::receiveKeyEvent(unsigned type, unsigned DFBKeySymbol, unsigned modifiers, int LayerIndex)
+{
+    return ServiceAdapter::receiveKeyEvent(type, DFBKeySymbol, modifiers, LayerIndex);
+}
+
+int orlixWebManager::receiveKeyEvent(unsigned type, unsigned DFBKeySymbol, unsigned modifiers, unsigned flags,
+                                     int DFBKeyCode, unsigned DFBDeviceId, int LayerIndex)
+{
+    return ServiceAdapter::receiveKeyEvent(type, DFBKeySymbol, modifiers, flags, DFBKeyCode, DFBDeviceId, LayerIndex);
+}
+
+int orlixWebManager::receiveMouseEvent(unsigned type, unsigned x, unsigned y, unsigned buttons, unsigned modifiers,
+                                       unsigned flags, int LayerIndex)
+{
+    return ServiceAdapter::receiveMouseEvent(type, x, y, buttons, modifiers, flags, LayerIndex);
+}
+
+void orlixWebManager::handleKeyCodeEvent(unsigned type, unsigned DFBKeySymbol, unsigned modifiers, unsigned flags,
+                                         int DFBKeyCode, unsigned DFBDeviceId, int LayerIndex)
+{
+    ServiceAdapter::handleKeyCodeEvent(type, DFBKeySymbol, modifiers, flags, DFBKeyCode, DFBDeviceId, LayerIndex);
+}
+
+void orlixWebManager::handleMouseEvent(unsigned type, unsigned x, unsigned y, unsigned buttons, unsigned modifiers,
+                                       unsigned flags, int LayerIndex)
+{
+    ServiceAdapter::handleMouseEvent(type, x, y, buttons, modifiers, flags, LayerIndex);
+}
+
+void orlixWebManager::loadPage(const char* uri, int index)
+{
+    ServiceAdapter::loadPage(uri, index);
+}
+
+void orlixWebManager::unloadPage(int index)
+{
+    ServiceAdapter::unloadPage(index);
+}
+
+void orlixWebManager::setPageVisible(int visibility, int index)
+{
+    ServiceAdapter::setPageVisible(visibility, index);
+}
+
+void orlixWebManager::receiveCommand(int cmd, const char* args)
+{
+    ServiceAdapter::receiveCommand(cmd, args);
+}
+
+void orlixWebManager::receiveQuery(int query, unsigned size, char* answer)
+{
+    ServiceAdapter::receiveQuery(query, size, answer);
+}
+
+void orlixWebManager::setDisplayPath(int path)
+{
+    ServiceAdapter::applyDisplayPath(path);
 }

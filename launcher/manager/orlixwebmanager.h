@@ -2,28 +2,28 @@
 #ifndef YVK_ORLIXWEBMANAGER_H
 #define YVK_ORLIXWEBMANAGER_H
 
+#include "manager/windowregistry.h"
 #include "windowoptions.h"
 
 #include <QList>
 #include <QMap>
-#include <QMutex>
 #include <QObject>
+#include <QPointer>
 #include <QVector>
-#include <QWaitCondition>
 #include <QWebElement>
 
 #include <atomic>
-#include <functional>
 
 class LauncherWindow;
 class MemoryManager;
 class QWidget;
 class orlixSoftwareKeyboard;
 
-// A main-thread singleton. Other threads reach it only through its signals (delivered in the
-// main thread) and through getInstance(0), isInitialized() and waitAllWebAppClosed().
-// Its operations are spread over one source file per concern: core and window list here,
-// options, launching, service, checkpoint, preload and policy beside it.
+// A main-thread singleton and the facade of the manager's parts: the window registry, the
+// service adapter (the web-app-manager callbacks), the engine policy and the application
+// options. Other threads reach it only through its signals (delivered in the main thread),
+// the service callbacks, and getInstance(0), isInitialized(), windows() and
+// waitAllWebAppClosed().
 class orlixWebManager : public QObject {
     Q_OBJECT
 
@@ -40,6 +40,9 @@ public:
     int getResolutionHeight();
 
     void waitAllWebAppClosed();
+    // Asks window to close its page; a window that will close no longer counts as running its
+    // application, even before its queued close has run.
+    void requestClose(LauncherWindow* window, bool forceCloseByLauncher);
     void emitIpcForceExitAllApps();
 
     WindowOptions loadOptionsFromIni(QString appName);
@@ -49,6 +52,14 @@ public:
     void setMemorySecurityThreshold(unsigned value);
     void handleOskCommand(QString cmd);
 
+    // The last keyboard request of a window, kept until the keyboard window exists.
+    struct KeyboardRequest {
+        QPointer<QWidget> caller;
+        QWebElement element;
+        bool shown = false;
+    };
+    const KeyboardRequest& keyboardRequest() const { return m_keyboardRequest; }
+
     // Launching, from any thread: asks for focus and resources, then queues the launch.
     void emitLaunchApp(QString app, QString url);
     void doStartApp(QString appName, QString url);
@@ -57,12 +68,13 @@ public:
     // True when a valid checkpoint was found and its relaunch queued to the main thread.
     bool recoverLauncherWindow();
 
-    // What tests and the service read of the list.
-    static QList<LauncherWindow*> windowList() { return m_qlUiList; }
+    // The open windows; safe from any thread (see WindowRegistry).
+    WindowRegistry& windows() { return m_qlUiList; }
+    // A copy of the list taken under its lock.
+    static QList<LauncherWindow*> windowList();
     int webAppCount() const { return m_webAppCount; }
     WindowOptions* defaultOptions() const { return m_defaultOptions; }
 
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
     // The web-app-manager service's callbacks; they run on the service's own thread.
     static int receiveKeyEvent(unsigned type, unsigned DFBKeySymbol, unsigned modifiers, int LayerIndex);
@@ -116,27 +128,16 @@ private:
 
     void connectSignals();
     bool initApp(QString appName);
-    QString configuredUrl(const QString& appName);
+    QString configuredUrl(const QString& appName) const;
     bool initWebApp(WindowOptions* options);
     void connectWindow(LauncherWindow* window);
-    void initWebAppMgrService();
-    static bool refusedWhileClosingDown(const char* function, int line);
-    static void runInMainThread(std::function<void()> work);
-    void closeApp(const QString& name);
-    void resizeCurrentApp(const QStringList& fields);
-    void moveCurrentApp(const QStringList& fields);
-    // A command of two number fields applied to the current window, or its failure message.
-    void applyPairToCurrentApp(const QStringList& fields, const char* failure, void (QWidget::*apply)(int, int));
-    void hideCurrentApp();
-    void changeUiResolution(const QStringList& fields);
-    void loadPageInMainThread(const QString& uri, int index);
-    void setPageVisibleInMainThread(bool visible, int index);
-    void closeAllAndWait();
+    void showLaunchedWindow(LauncherWindow* window, const WindowOptions& options);
     void buildPreload();
     void releaseFocusOrReturnToPortal();
 
     WindowOptions* m_defaultOptions;
     orlixSoftwareKeyboard* m_softwareKeyboard;
+    KeyboardRequest m_keyboardRequest;
     int m_webAppCount;
     LauncherWindow* m_portalWindow;
     MemoryManager* m_memoryManager;
@@ -145,16 +146,13 @@ private:
     int m_resolutionHeight;
     bool m_applyChangeResolution;
     bool m_recoverFromLastCheckpoint;
-    QMutex m_mutex;
-    QWaitCondition m_wcondAppTermination;
     QMap<QString, QVector<QString>> m_preloadApps;
     QVector<LauncherWindow*> m_preloadWindows;
     int m_preloadAppIndex;
     int m_preloadUrlIndex;
 
-    static QList<LauncherWindow*> m_qlUiList;
+    WindowRegistry m_qlUiList;
     static std::atomic<bool> m_initialized;
-    static std::atomic<bool> s_closingDown;
     static orlixWebManager* s_instance;
 };
 

@@ -73,6 +73,9 @@ LauncherApplication::LauncherApplication(int& argc, char** argv)
     setOrganizationName("ORLIX");
     setApplicationName("YVK");
     setApplicationVersion("1.0");
+    // The middleware launches the next application into the running process: closing the
+    // last window (or "exit all") must leave it serving. Only terminate quits.
+    setQuitOnLastWindowClosed(false);
     applyDefaultSettings();
     handleUserOptions();
     registerScriptExtension();

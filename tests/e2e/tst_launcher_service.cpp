@@ -73,6 +73,10 @@ EXIT_KEY_CLOSE_WINDOW=1
 
 [CLOCK]
 URL=about:blank#clock
+
+[WEATHER]
+URL=about:blank#weather
+EXIT_KEY_CLOSE_WINDOW=1
 )")));
         QDir().mkpath(m_env->deviceRoot() + "/dev/shm");
         m_launcher.reset(new LauncherProcess());
@@ -114,6 +118,24 @@ URL=about:blank#clock
         QCOMPARE(ctl({"command", "12", ""}).status, 0);
         QCOMPARE(ctl({"apm", "notify", "APMEnvChange"}).status, 0);
         QVERIFY(ctl({"apm", "events"}).out.contains("YVKLauncherMemoryMonitor NotifyGuardYVKLauncherStandby"));
+    }
+
+    void closeRightAfterLaunchClosesThatLaunch()
+    {
+        // The window system reports activation late: a close that follows a launch at once
+        // must still find the launched window.
+        startAndWait();
+        const int rounds = 10;
+        for (int round = 0; round < rounds; ++round) {
+            QCOMPARE(ctl({"launch", "NEWS"}).status, 0);
+            QCOMPARE(ctl({"close"}).status, 0);
+            QCOMPARE(ctl({"launch", "WEATHER"}).status, 0);
+            QCOMPARE(ctl({"close"}).status, 0);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(m_env->postedEvents().count("CVN YVKLAUNCHER_CSP_CLOSED"), 2 * rounds, 30000);
+        QCOMPARE(ctl({"running-app"}).status, 3); // nothing left open
+        QCOMPARE(ctl({"launch", "NEWS"}).status, 0); // and a later launch is no no-op
+        QTRY_COMPARE_WITH_TIMEOUT(ctl({"running-app"}).out.trimmed(), QString("NEWS"), 20000);
     }
 
     void terminateClosesEveryWindowAndEndsWithZero()

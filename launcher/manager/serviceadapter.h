@@ -1,0 +1,58 @@
+// The manager's side of the web-app-manager service: its callbacks run on the service's own
+// thread and carry everything that touches a window to the main thread in arrival order.
+#ifndef YVK_SERVICEADAPTER_H
+#define YVK_SERVICEADAPTER_H
+
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <functional>
+
+class orlixWebManager;
+class QWidget;
+
+// Thread rules: the receive* and page calls run on the service thread and never touch a
+// widget; the *InMainThread operations and applyDisplayPath run in the main thread.
+class ServiceAdapter {
+public:
+    // Registers the manager's callbacks with the service.
+    static void registerCallbacks();
+
+    // From here on every callback is refused (the application is closing down).
+    static void refuseFromNowOn();
+    static bool refusedWhileClosingDown(const char* function, int line);
+
+    static void receiveCommand(int cmd, const char* args);
+    static void receiveQuery(int query, unsigned size, char* answer);
+    static int receiveKeyEvent(unsigned type, unsigned DFBKeySymbol, unsigned modifiers, int LayerIndex);
+    static int receiveKeyEvent(unsigned type, unsigned DFBKeySymbol, unsigned modifiers, unsigned flags,
+                               int DFBKeyCode, unsigned DFBDeviceId, int LayerIndex);
+    static int receiveMouseEvent(unsigned, unsigned, unsigned, unsigned, unsigned, unsigned, int);
+    static void handleKeyCodeEvent(unsigned type, unsigned DFBKeySymbol, unsigned modifiers, unsigned flags,
+                                   int DFBKeyCode, unsigned DFBDeviceId, int LayerIndex);
+    static void handleMouseEvent(unsigned, unsigned, unsigned, unsigned, unsigned, unsigned, int);
+    static void loadPage(const char* uri, int index);
+    static void unloadPage(int index);
+    static void setPageVisible(int visibility, int index);
+
+    static void applyDisplayPath(int path);
+
+private:
+    static void runInMainThread(std::function<void()> work);
+    static void closeAllAndWait(orlixWebManager* manager);
+    static void closeApp(const QString& name);
+    static void resizeCurrentApp(const QStringList& fields);
+    static void moveCurrentApp(const QStringList& fields);
+    // A command of two number fields applied to the current window, or its failure message.
+    static void applyPairToCurrentApp(const QStringList& fields, const char* failure,
+                                      void (QWidget::*apply)(int, int));
+    static void hideCurrentApp();
+    static void changeUiResolution(const QStringList& fields);
+    static void loadPageInMainThread(const QString& uri, int index);
+    static void setPageVisibleInMainThread(bool visible, int index);
+
+    static std::atomic<bool> s_closingDown;
+};
+
+#endif

@@ -1,0 +1,144 @@
+#include "manager/windowregistry.h"
+
+#include "tracesink.h"
+#include "window/launcherwindow.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMutexLocker>
+#include <QWindow>
+
+WindowRegistry::WindowRegistry(QObject* parent)
+    : QObject(parent)
+{
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &WindowRegistry::onFocusWindowChanged);
+}
+
+void WindowRegistry::append(LauncherWindow* window)
+{
+    QMutexLocker lock(&m_mutex);
+    m_windows.append(window);
+}
+
+bool WindowRegistry::remove(LauncherWindow* window)
+{
+    QMutexLocker lock(&m_mutex);
+    const bool listed = m_windows.removeAll(window) > 0;
+    m_closed.removeAll(window);
+    m_activationSerial.remove(window);
+    if (m_windows.isEmpty())
+        m_emptied.wakeAll();
+    return listed;
+}
+
+void WindowRegistry::clear()
+{
+    QMutexLocker lock(&m_mutex);
+    m_windows.clear();
+    m_closed.clear();
+    m_activationSerial.clear();
+    m_emptied.wakeAll();
+}
+
+QList<LauncherWindow*> WindowRegistry::snapshot() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_windows;
+}
+
+QList<LauncherWindow*> WindowRegistry::openWindows() const
+{
+    QMutexLocker lock(&m_mutex);
+    QList<LauncherWindow*> open;
+    for (LauncherWindow* window : m_windows) {
+        if (!m_closed.contains(window))
+            open.append(window);
+    }
+    return open;
+}
+
+void WindowRegistry::markClosed(LauncherWindow* window)
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_windows.contains(window) && !m_closed.contains(window))
+        m_closed.append(window);
+}
+
+int WindowRegistry::size() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_windows.size();
+}
+
+bool WindowRegistry::isEmpty() const
+{
+    return size() == 0;
+}
+
+LauncherWindow* WindowRegistry::at(int index) const
+{
+    QMutexLocker lock(&m_mutex);
+    return index >= 0 && index < m_windows.size() ? m_windows.at(index) : nullptr;
+}
+
+void WindowRegistry::waitUntilEmpty()
+{
+    QMutexLocker lock(&m_mutex);
+    fprintf_ptr(stderr, "### >orlixWebManager::%s[%4d], m_qlUiList.size()=%d\n", "waitAllWebAppClosed", __LINE__,
+                m_windows.size());
+    if (m_windows.isEmpty())
+        return;
+    fprintf_ptr(stderr, "###  orlixWebManager::%s[%4d], going to m_wcondAppTermination.wait()...\n",
+                "waitAllWebAppClosed", __LINE__);
+    while (!m_windows.isEmpty())
+        m_emptied.wait(&m_mutex);
+    fprintf_ptr(stderr, "###  orlixWebManager::%s[%4d], resume from m_wcondAppTermination.wait()...\n",
+                "waitAllWebAppClosed", __LINE__);
+}
+
+LauncherWindow* WindowRegistry::current() const
+{
+    if (m_justActivated && m_justActivated->isVisible() && !isClosing(m_justActivated))
+        return m_justActivated;
+    LauncherWindow* active = activeLauncherWindow();
+    return active && !isClosing(active) ? active : nullptr;
+}
+
+bool WindowRegistry::isClosing(LauncherWindow* window) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_closed.contains(window);
+}
+
+void WindowRegistry::noteShownAndActivated(LauncherWindow* window)
+{
+    m_justActivated = window;
+    m_activationSerial.insert(window, ++m_lastActivationSerial);
+}
+
+void WindowRegistry::onFocusWindowChanged(QWindow* focused)
+{
+    // Only a visible window other than the one just activated takes the place over; the late
+    // report of a window the launcher activated earlier does not.
+    if (!m_justActivated || !focused || !focused->isVisible() || focused == m_justActivated->windowHandle())
+        return;
+    const quint64 pending = m_activationSerial.value(m_justActivated, 0);
+    for (auto it = m_activationSerial.constBegin(); it != m_activationSerial.constEnd(); ++it) {
+        if (it.key()->windowHandle() == focused && it.value() < pending)
+            return;
+    }
+    m_justActivated.clear();
+}
+
+LauncherWindow* WindowRegistry::activeLauncherWindow()
+{
+    auto* window = qobject_cast<LauncherWindow*>(QApplication::activeWindow());
+    if (!window || !window->isVisible())
+        return nullptr;
+    if (qstrcmp(window->metaObject()->className(), "YVKWindow") == 0) {
+        fprintf_ptr(stderr, "###  orlixWebManager::%s[%4d], QApplication::activeWindow() returns HbbTV's YVKWindow! bypass this.",
+                    "getCurrentLauncherWindow", __LINE__);
+        return nullptr;
+    }
+    return window;
+}
