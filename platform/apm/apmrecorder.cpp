@@ -2,6 +2,7 @@
 
 #include "apm/apmrecorddir.h"
 #include "fileio/privatefile.h"
+#include "fileio/recordline.h"
 #include "fileio/writeall.h"
 
 #include <fcntl.h>
@@ -21,13 +22,7 @@ std::string ApmRecorder::field(const char* text)
 
 std::string ApmRecorder::field(const std::string& text)
 {
-    std::string result = text;
-    for (char& c : result) {
-        const unsigned char byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f)
-            c = '?';
-    }
-    return result;
+    return yvk::recordField(text);
 }
 
 void ApmRecorder::recordCall(const char* name, std::initializer_list<std::string> arguments)

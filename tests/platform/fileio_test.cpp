@@ -3,6 +3,7 @@
 #include "fileio/environmentinteger.h"
 #include "fileio/privatedirectory.h"
 #include "fileio/privatefile.h"
+#include "fileio/recordline.h"
 #include "fileio/writeall.h"
 
 #include <gtest/gtest.h>
@@ -215,6 +216,13 @@ TEST_F(FileIoTest, PrivateDirectoryIsCreatedTightenedOrRefused)
         EXPECT_FALSE(yvk::ensurePrivateDirectory(theirs));
         EXPECT_NE(modeOf(theirs), mode_t(0700)) << "another user's directory was changed";
     }
+}
+
+TEST(RecordLineTest, AFieldCannotSplitOrForgeARecordLine)
+{
+    EXPECT_EQ(yvk::recordField("CVN Event"), "CVN Event");
+    EXPECT_EQ(yvk::recordField("a\nCVN forged\r\tx\x7f\x1b"), "a?CVN forged??x??");
+    EXPECT_EQ(yvk::recordField("caf\xc3\xa9"), "caf\xc3\xa9"); // bytes of UTF-8 text stay
 }
 
 TEST(EnvironmentIntegerTest, OneRuleForEveryVariable)

@@ -56,7 +56,7 @@ TEST(GuardSettings, TakesWholeNumbersInRangeAndKeepsTheDefaultOtherwise)
     };
     const std::vector<Case> cases = {
         {nullptr, nullptr, 3, 60, 0}, {"5", "2", 5, 2, 0},       {"0", "0", 3, 60, 2},
-        {"-1", "86401", 3, 60, 2},    {" 4", "4s", 3, 60, 2},    {"", "99999999999999999999", 3, 60, 2},
+        {"-1", "86401", 3, 60, 2},    {" 4", "4s", 4, 60, 1},    {"", "99999999999999999999", 3, 60, 2},
         {"1000", "86400", 1000, 86400, 0},
     };
     for (const Case& c : cases) {

@@ -1,11 +1,13 @@
 #include "guardrecord.h"
 
 #include "devicepaths/devicepaths.h"
+#include "fileio/privatedirectory.h"
+#include "fileio/privatefile.h"
+#include "fileio/recordline.h"
+#include "fileio/writeall.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -16,24 +18,7 @@ std::string privateDirectory(const std::string& parent)
     if (parent.empty())
         return std::string();
     const std::string dir = parent + "/guard";
-    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
-        return std::string();
-    struct stat st;
-    if (lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid())
-        return std::string();
-    return dir;
-}
-
-// Control characters would let a poster forge lines of the record.
-std::string oneLine(const std::string& text)
-{
-    std::string result = text;
-    for (char& c : result) {
-        const unsigned char byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f)
-            c = '?';
-    }
-    return result;
+    return yvk::ensurePrivateDirectory(dir) ? dir : std::string();
 }
 } // namespace
 
@@ -51,7 +36,7 @@ void GuardRecord::log(const std::string& line)
 
 void GuardRecord::recordEvent(const std::string& eventName, pid_t poster)
 {
-    append("events.log", oneLine(eventName) + ' ' + std::to_string(poster));
+    append("events.log", yvk::recordField(eventName) + ' ' + std::to_string(poster));
 }
 
 int GuardRecord::openLauncherOutput() const
@@ -64,15 +49,7 @@ int GuardRecord::openForAppend(const char* fileName) const
     if (m_dir.empty())
         return -1;
     const std::string path = m_dir + '/' + fileName;
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return -1;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
-        close(fd);
-        return -1;
-    }
-    return fd;
+    return yvk::openPrivateFile(path, O_WRONLY | O_CREAT | O_APPEND);
 }
 
 void GuardRecord::append(const char* fileName, const std::string& line) const
@@ -80,8 +57,6 @@ void GuardRecord::append(const char* fileName, const std::string& line) const
     const int fd = openForAppend(fileName);
     if (fd < 0)
         return;
-    const std::string text = line + '\n';
-    ssize_t ignored = write(fd, text.data(), text.size());
-    (void)ignored;
+    yvk::writeAll(fd, line + '\n');
     close(fd);
 }

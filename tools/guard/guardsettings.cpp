@@ -1,6 +1,7 @@
 #include "guardsettings.h"
 
-#include <cerrno>
+#include "fileio/environmentinteger.h"
+
 #include <cstdlib>
 
 namespace {
@@ -9,12 +10,9 @@ void readBounded(const char* name, int min, int max, int* value, std::vector<std
     const char* text = std::getenv(name);
     if (!text)
         return;
-    char* end = nullptr;
-    errno = 0;
-    const long parsed = std::strtol(text, &end, 10);
-    const bool whole = *text >= '0' && *text <= '9' && *end == '\0' && errno == 0;
-    if (whole && parsed >= min && parsed <= max) {
-        *value = static_cast<int>(parsed);
+    int parsed = 0;
+    if (yvk::parseInteger(text, &parsed) && parsed >= min && parsed <= max) {
+        *value = parsed;
         return;
     }
     warnings->push_back(std::string(name) + " must be a whole number from " + std::to_string(min) + " to "
