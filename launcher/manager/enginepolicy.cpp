@@ -1,5 +1,6 @@
 #include "manager/enginepolicy.h"
 
+#include "browserservice/pavlovacookiejar.h"
 #include "memory/memorymanager.h"
 #include "orlixsettings.h"
 #include "toolkit/webengineextensions.h"
@@ -19,6 +20,9 @@ struct StartupMemoryFacts {
     int usableMemoryKb = 0;
     unsigned engineSecurityThreshold = 0;
 };
+
+// The set gives the pages time to come up before the monitor starts polling.
+int g_memoryMonitorStartDelayMs = 10000;
 
 const StartupMemoryFacts& startupMemoryFacts()
 {
@@ -104,7 +108,7 @@ void EnginePolicy::clearStorage(int type)
         clearLocalStorage(QWebSettings::globalSettings());
         break;
     case 1:
-        // The shared cookie jar comes with the page layer; until then there is nothing stored.
+        getBrowserCookieJarInstance()->remove();
         break;
     case 2:
         clearOfflineStorage();
@@ -120,4 +124,14 @@ void EnginePolicy::clearStorage(int type)
         qDebug().nospace() << "Storage Type is not supported: " << type;
         break;
     }
+}
+
+int EnginePolicy::memoryMonitorStartDelayMs()
+{
+    return g_memoryMonitorStartDelayMs;
+}
+
+void EnginePolicy::setMemoryMonitorStartDelayMs(int delayMs)
+{
+    g_memoryMonitorStartDelayMs = delayMs;
 }

@@ -18,6 +18,11 @@ void setMemorySecurityThreshold(unsigned value);
 // 0 local storage, 1 cookies, 2 offline databases, 3 application cache, 4 all of them.
 void clearStorage(int type);
 
+// How long after the manager's construction the memory monitor is started (10 s); tests
+// shorten it before they create the manager.
+int memoryMonitorStartDelayMs();
+void setMemoryMonitorStartDelayMs(int delayMs);
+
 } // namespace EnginePolicy
 
 #endif

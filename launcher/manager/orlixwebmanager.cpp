@@ -68,7 +68,7 @@ orlixWebManager::orlixWebManager(WindowOptions* data)
     connect(this, &orlixWebManager::oskCommand, this, &orlixWebManager::onHandleOskCommand);
     m_qlUiList.clear();
     connectSignals();
-    QTimer::singleShot(10000, this, &orlixWebManager::connectMemMgr);
+    QTimer::singleShot(EnginePolicy::memoryMonitorStartDelayMs(), this, &orlixWebManager::connectMemMgr);
     setCursorVisible(false);
     initApp(m_defaultOptions->appName);
     m_initialized = true;
