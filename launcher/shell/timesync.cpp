@@ -2,8 +2,8 @@
 
 #include "tracesink.h"
 
-#include <QByteArray>
-#include <QList>
+#include <QMutex>
+#include <QMutexLocker>
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,25 +15,56 @@
 #define YVK_PING_ADDRESS ""
 #endif
 
-void syncSystemTimeWithNtp()
+namespace {
+
+TimeSyncTargets builtInTargets()
+{
+    TimeSyncTargets targets;
+    targets.pingAddress = QByteArray(YVK_PING_ADDRESS);
+    for (const QByteArray& server : QByteArray(YVK_TIME_SERVERS).split(';')) {
+        if (!server.isEmpty())
+            targets.servers.append(server);
+    }
+    return targets;
+}
+
+// The synchronisation runs on the application manager's thread.
+QMutex g_targetsMutex;
+TimeSyncTargets g_targets = builtInTargets();
+
+} // namespace
+
+TimeSyncTargets timeSyncTargets()
+{
+    QMutexLocker lock(&g_targetsMutex);
+    return g_targets;
+}
+
+void setTimeSyncTargets(const TimeSyncTargets& targets)
+{
+    QMutexLocker lock(&g_targetsMutex);
+    g_targets = targets;
+}
+
+bool syncSystemTimeWithNtp()
 {
     fprintf(stderr, "force ntpdate sync system datetime.\n");
-    const QByteArray pingAddress(YVK_PING_ADDRESS);
-    if (!pingAddress.isEmpty()) {
-        const int ignored = system(QByteArray("ping -c 1 " + pingAddress + " >/dev/null 2>&1").constData());
+    const TimeSyncTargets targets = timeSyncTargets();
+    if (!targets.pingAddress.isEmpty()) {
+        const int ignored = system(QByteArray("ping -c 1 " + targets.pingAddress + " >/dev/null 2>&1").constData());
         (void)ignored;
     }
-    const QList<QByteArray> servers = QByteArray(YVK_TIME_SERVERS).split(';');
-    for (const QByteArray& server : servers) {
+    for (const QByteArray& server : targets.servers) {
         if (server.isEmpty())
             continue;
         const QByteArray command = "ntpdate " + server;
         fprintf_ptr(stderr, "[YVK] Tring Syncing System Time with %s ...\n", command.constData());
         if (system(command.constData()) == 0) {
             fprintf_ptr(stderr, "[YVK] Sync System Time with %s Succeed.\n", command.constData());
-            return;
+            return true;
         }
         fprintf_ptr(stderr, "[YVK] Sync System Time with %s FAILED!!\n", command.constData());
     }
     fprintf(stderr, "%s[%4d]: Failed to sync system time with NTP Servers!!\n", "main", __LINE__);
+    return false;
 }
