@@ -8,6 +8,7 @@
 #include "toolkit/qmemorymanager.h"
 #include "toolkit/webengineextensions.h"
 #include "utilities.h"
+#include "window/developersession.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +17,7 @@
 #include <QRegExp>
 #include <QSslCertificate>
 #include <QSslConfiguration>
+#include <QTimer>
 #include <QWebPage>
 #include <QWebSettings>
 #include <QtDebug>
@@ -80,6 +82,17 @@ LauncherApplication::LauncherApplication(int& argc, char** argv)
     handleUserOptions();
     registerScriptExtension();
     registerNetworkAccessManagerFactory(getNetworkAccessManagerFactory());
+    QTimer::singleShot(0, this, &LauncherApplication::openDeveloperWindows);
+}
+
+void LauncherApplication::openDeveloperWindows()
+{
+    if (!windowOptions.appName.isEmpty())
+        return;
+    if (m_robotMode)
+        DeveloperSession::runRobot(windowOptions, m_urls.value(0), m_robotTimeout, m_robotExtraTime);
+    else if (!m_urls.isEmpty())
+        DeveloperSession::openUrls(windowOptions, m_urls);
 }
 
 LauncherApplication::~LauncherApplication() = default;
@@ -232,8 +245,8 @@ void LauncherApplication::handleUserOptions()
 
     // The robot's own values are taken before the URLs are picked, so that a seconds value is
     // never mistaken for a URL.
-    takeValue(args, "-robot-timeout");
-    takeValue(args, "-robot-extra-time");
+    m_robotTimeout = qMax(0, takeValue(args, "-robot-timeout").toInt(nullptr, 10));
+    m_robotExtraTime = qMax(0, takeValue(args, "-robot-extra-time").toInt(nullptr, 10));
     if (args.contains("-r")) {
         const QString listFile = takeValue(args, "-r");
         if (listFile.isEmpty())
@@ -241,10 +254,12 @@ void LauncherApplication::handleUserOptions()
         if (!QFile::exists(listFile))
             appQuit(1, "The list file supplied to -r does not exist.");
         m_urls = QStringList{listFile};
+        m_robotMode = true;
     } else {
         setUrlsFromArguments(args);
     }
-    options.urls = m_urls;
+    // The robot's list is walked, never shown as a page.
+    options.urls = m_robotMode ? QStringList() : m_urls;
 }
 
 void LauncherApplication::setUrlsFromArguments(const QStringList& args)

@@ -35,6 +35,9 @@ protected:
 protected slots:
     // Prints the toolkit's memory statistics (every 5 s with -print-memory).
     void timerEvent();
+    // Without an application named, the command line's pages open in developer windows, or
+    // the robot walks the list of -r.
+    void openDeveloperWindows();
 
 private:
     void applyDefaultSettings();
@@ -44,6 +47,9 @@ private:
 
     QStringList m_urls;
     QTimer m_memoryStatisticsTimer;
+    bool m_robotMode = false;
+    int m_robotTimeout = 0;
+    int m_robotExtraTime = 0;
 };
 
 #endif

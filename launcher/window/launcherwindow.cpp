@@ -19,6 +19,7 @@
 #include "window/editableelement.h"
 #include "window/graphicswebview.h"
 #include "window/injectedinputevent.h"
+#include "window/urlloader.h"
 #include "window/webinspector.h"
 #include "window/webviewgraphicsbased.h"
 #include "window/webviewtraditional.h"
@@ -94,6 +95,9 @@ LauncherWindow::LauncherWindow(QWebPage* page, WindowOptions* options, QGraphics
     , m_splitter(nullptr)
     , m_orlixExt(nullptr)
     , m_mockTouch(false)
+    , m_listLoader(nullptr)
+    , m_chrome(nullptr)
+    , m_downloads(nullptr)
 {
     fprintf_ptr(stderr, "### >LauncherWindow::%s[%4d], launchApp=%s\n", __FUNCTION__, __LINE__,
                 options ? options->appName.toLocal8Bit().constData() : "");
@@ -109,8 +113,8 @@ LauncherWindow::LauncherWindow(QWebPage* page, WindowOptions* options, QGraphics
     init();
     if (scene && m_windowOptions.useGraphicsView)
         static_cast<WebViewGraphicsBased*>(m_view)->setScene(scene);
-    // The developer chrome (menus, zoom, find bar) is built only for developer windows, which
-    // this build does not offer yet.
+    createChrome();
+    connect(this->page(), &QWebPage::downloadRequested, this, &LauncherWindow::downloadRequest);
     connect(this, &LauncherWindow::enteredURL, this, static_cast<void (OrlixWindow::*)(const QString&)>(&OrlixWindow::load));
     connect(this, &LauncherWindow::invokeClosePage, this, &LauncherWindow::closePage, Qt::QueuedConnection);
     applyPageAttributes();
@@ -124,6 +128,8 @@ LauncherWindow::~LauncherWindow()
 {
     fprintf_ptr(stderr, "### >LauncherWindow::%s[%4d], launchApp=%s, this=%p\n", __FUNCTION__, __LINE__,
                 m_windowOptions.appName.toLocal8Bit().constData(), static_cast<void*>(this));
+    delete m_listLoader;
+    m_listLoader = nullptr;
     delete m_pLoadingIconLabel;
     m_pLoadingIconLabel = nullptr;
     delete m_loadingMovie;
@@ -185,8 +191,7 @@ void LauncherWindow::init()
 
 void LauncherWindow::initializeView()
 {
-    delete m_view;
-    m_view = nullptr;
+    releaseOldView();
     installNetworkAccessManager();
     m_pendingAddress = addressUrl();
     const QUrl remembered = page()->mainFrame()->url();

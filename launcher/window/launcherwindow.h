@@ -13,6 +13,8 @@
 #include <QUrl>
 #include <QWebElement>
 
+class DeveloperChrome;
+class DownloadSaver;
 class OrlixExtBase;
 class orlixExt;
 class QGraphicsScene;
@@ -20,7 +22,9 @@ class QKeyEvent;
 class QLabel;
 class QMouseEvent;
 class QMovie;
+class QNetworkRequest;
 class QSplitter;
+class UrlLoader;
 class WebInspector;
 
 // Built from the application's WindowOptions: chooses its view, configures the page and its
@@ -65,6 +69,17 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    // Developer chrome: the menus, find bar and tools of a ui mode 0 window (null elsewhere).
+    void createChrome();
+    DeveloperChrome* developerChrome() const { return m_chrome; }
+    WindowOptions& editableWindowOptions() { return m_windowOptions; }
+    WebInspector* inspector() const { return m_inspectorWidget; }
+    bool touchMocking() const { return m_mockTouch; }
+    DownloadSaver* downloads() const { return m_downloads; }
+    // Walks the URLs of a list file through the main frame, replacing a walk under way.
+    UrlLoader* startUrlList(const QString& fileName, int timeoutSeconds, int extraTimeSeconds);
+    UrlLoader* listLoader() const { return m_listLoader; }
+
 public slots:
     void setVisible(bool visible) override;
     void handleLoadingTimeout();
@@ -81,6 +96,10 @@ public slots:
     QWebElement getFocusAndEditableElement(QPoint pos);
     void setTouchMocking(bool on);
     void sendTouchEvent();
+    LauncherWindow* newWindow();
+    LauncherWindow* cloneWindow();
+    // Rebuilds the view as a graphics view or a plain one, and the chrome with it.
+    void toggleWebView(bool graphicsBased);
 
 signals:
     void enteredURL(QString url);
@@ -107,6 +126,7 @@ protected slots:
     void attachObject();
     void showLinkHover(const QString& link, const QString& toolTip);
     void onMediaPlayerStateChanged();
+    void downloadRequest(const QNetworkRequest& request);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -139,6 +159,8 @@ private:
     void requestSoftwareKeyboard(const QWebElement& element);
     void focusViewForInjectedEvent();
     void giveSceneFocusToWebItem();
+    void releaseOldView();
+    LauncherWindow* openSibling(QGraphicsScene* scene);
 
     QWidget* m_view;
     WebInspector* m_inspectorWidget;
@@ -155,6 +177,9 @@ private:
     QPointer<orlixExt> m_orlixExt;
     bool m_mockTouch;
     TouchMocking m_touchMocking;
+    UrlLoader* m_listLoader;
+    DeveloperChrome* m_chrome;
+    DownloadSaver* m_downloads;
 };
 
 #endif
