@@ -1,5 +1,6 @@
 // The DIAL client's exit request (SIGRTMAX) against the real program: it closes YouTube as the
 // Exit key would, checkpoint included, and leaves every other application alone.
+#include "e2ehelpers.h"
 #include "launcherprocess.h"
 #include "testenvironment.h"
 
@@ -42,12 +43,7 @@ EXIT_KEY_CLOSE_WINDOW=1
 )")));
         QDir().mkpath(m_env->deviceRoot() + "/dev/shm");
         m_launcher.reset(new LauncherProcess());
-        QProcessEnvironment& environment = m_launcher->environment();
-        environment.remove("ENABLE_DBG_OUT");
-        environment.remove("APPLY_CHANGE_RESOLUTION");
-        environment.insert("YVK_DEVICE_ROOT", m_env->deviceRoot());
-        environment.insert("YVK_RUNTIME_DIR", m_env->runtimeDir());
-        environment.insert("YVK_SETTING", m_env->settingsPath());
+        useTestEnvironment(*m_launcher, *m_env);
     }
 
     void cleanup()
@@ -91,8 +87,7 @@ private:
 
     QString checkpoint() const
     {
-        QFile file(checkpointPath());
-        return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
+        return readCheckpoint(m_env->deviceRoot());
     }
 
     QScopedPointer<TestEnvironment> m_env;

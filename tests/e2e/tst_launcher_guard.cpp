@@ -1,6 +1,7 @@
 // The real launcher with its real guard: a killed launcher comes back with the viewer's
 // application and page, a crash loop ends on the portal and then in no restart at all, and a
 // requested exit stays an exit.
+#include "e2ehelpers.h"
 #include "guardrecords.h"
 #include "httptestserver.h"
 #include "launcherprocess.h"
@@ -35,14 +36,10 @@ private slots:
         QDir().mkpath(m_env->deviceRoot() + "/dev/shm");
         m_guard.reset(new GuardRecords(m_env->runtimeDir()));
         m_launcher.reset(new LauncherProcess());
+        useTestEnvironment(*m_launcher, *m_env);
         QProcessEnvironment& environment = m_launcher->environment();
-        environment.remove("ENABLE_DBG_OUT");
-        environment.remove("APPLY_CHANGE_RESOLUTION");
         environment.remove("YVK_GUARD_DEATH_LIMIT");
         environment.remove("YVK_GUARD_DEATH_WINDOW_SECONDS");
-        environment.insert("YVK_DEVICE_ROOT", m_env->deviceRoot());
-        environment.insert("YVK_RUNTIME_DIR", m_env->runtimeDir());
-        environment.insert("YVK_SETTING", m_env->settingsPath());
         // Where the application manager finds the companion by name, as on the set.
         environment.insert("PATH", builtProgram("launcher") + ":" + environment.value("PATH"));
     }
@@ -158,11 +155,6 @@ private slots:
     }
 
 private:
-    struct CtlResult {
-        int status = -1;
-        QString out;
-    };
-
     void startGuard()
     {
         m_guardProcess.reset(new QProcess());
@@ -201,23 +193,12 @@ private:
 
     CtlResult ctl(const QStringList& args) const
     {
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("YVK_RUNTIME_DIR", m_env->runtimeDir());
-        process.setProcessEnvironment(environment);
-        process.start(builtProgram("tools/yvkctl"), args);
-        CtlResult result;
-        if (!process.waitForFinished(90000))
-            return result;
-        result.status = process.exitCode();
-        result.out = QString::fromLocal8Bit(process.readAllStandardOutput());
-        return result;
+        return runYvkctl(m_env->runtimeDir(), args);
     }
 
     QString checkpoint() const
     {
-        QFile file(m_env->deviceRoot() + "/dev/shm/YVKLauncher.checkpoint");
-        return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
+        return readCheckpoint(m_env->deviceRoot());
     }
 
     HttpTestServer m_server;

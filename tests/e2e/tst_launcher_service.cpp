@@ -1,5 +1,6 @@
 // The real program driven as the middleware drives it: yvkctl against its sockets, the
 // checkpoint it writes, and its refusal of what it must not serve.
+#include "e2ehelpers.h"
 #include "launcherprocess.h"
 #include "testenvironment.h"
 
@@ -13,12 +14,6 @@
 #include <unistd.h>
 
 namespace {
-
-struct CtlResult {
-    int status = -1;
-    QString out;
-    QString err;
-};
 
 // A raw client of the service socket, for what yvkctl would never send. Plain system calls
 // only: it also runs in a forked child of this multi-threaded process.
@@ -80,12 +75,7 @@ EXIT_KEY_CLOSE_WINDOW=1
 )")));
         QDir().mkpath(m_env->deviceRoot() + "/dev/shm");
         m_launcher.reset(new LauncherProcess());
-        QProcessEnvironment& environment = m_launcher->environment();
-        environment.remove("ENABLE_DBG_OUT");
-        environment.remove("APPLY_CHANGE_RESOLUTION");
-        environment.insert("YVK_DEVICE_ROOT", m_env->deviceRoot());
-        environment.insert("YVK_RUNTIME_DIR", m_env->runtimeDir());
-        environment.insert("YVK_SETTING", m_env->settingsPath());
+        useTestEnvironment(*m_launcher, *m_env);
     }
 
     void cleanup()
@@ -203,26 +193,14 @@ private:
         QVERIFY(m_launcher->waitForOutput("Create Manager Successfully"));
     }
 
-    CtlResult ctl(const QStringList& args)
+    CtlResult ctl(const QStringList& args) const
     {
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("YVK_RUNTIME_DIR", m_env->runtimeDir());
-        process.setProcessEnvironment(environment);
-        process.start(builtProgram("tools/yvkctl"), args);
-        CtlResult result;
-        if (!process.waitForFinished(90000))
-            return result;
-        result.status = process.exitCode();
-        result.out = QString::fromLocal8Bit(process.readAllStandardOutput());
-        result.err = QString::fromLocal8Bit(process.readAllStandardError());
-        return result;
+        return runYvkctl(m_env->runtimeDir(), args);
     }
 
     QString checkpoint() const
     {
-        QFile file(m_env->deviceRoot() + "/dev/shm/YVKLauncher.checkpoint");
-        return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
+        return readCheckpoint(m_env->deviceRoot());
     }
 
     QScopedPointer<TestEnvironment> m_env;

@@ -1,5 +1,6 @@
 // Start-up of the real program: command line, application-manager join, settings, traces,
 // companion and the events the middleware sees.
+#include "e2ehelpers.h"
 #include "launcherprocess.h"
 #include "testenvironment.h"
 
@@ -13,12 +14,8 @@ private slots:
     {
         m_env.reset(new TestEnvironment("[SETTINGS]\n"));
         m_launcher.reset(new LauncherProcess());
-        QProcessEnvironment& environment = m_launcher->environment();
-        for (const char* name : {"ENABLE_DBG_OUT", "YVK_APM_JOIN_FAIL", "APPLY_CHANGE_RESOLUTION", "YVK_SUSPEND_TO_RAM"})
-            environment.remove(name);
-        environment.insert("YVK_DEVICE_ROOT", m_env->deviceRoot());
-        environment.insert("YVK_RUNTIME_DIR", m_env->runtimeDir());
-        environment.insert("YVK_SETTING", m_env->settingsPath());
+        useTestEnvironment(*m_launcher, *m_env);
+        m_launcher->environment().remove("YVK_APM_JOIN_FAIL");
     }
 
     void helpPrintsTheUsage()
