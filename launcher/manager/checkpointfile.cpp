@@ -7,7 +7,9 @@
 #include <QByteArray>
 #include <QFile>
 
+#include <cstdlib>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -34,12 +36,22 @@ QString CheckpointFile::encodeUrl(const QString& url)
 
 bool CheckpointFile::write(const QString& appName, const QString& url) const
 {
-    const int fd = openCheckpoint(m_path, O_WRONLY | O_CREAT | O_TRUNC);
+    // Written beside the checkpoint and renamed over it: a launcher killed halfway leaves the
+    // previous checkpoint whole, never an empty or cut one.
+    const QByteArray path = QFile::encodeName(m_path);
+    struct stat existing;
+    if (::lstat(path.constData(), &existing) == 0 && existing.st_uid != geteuid())
+        return false; // another user's file is never replaced
+    QByteArray temporary = path + ".XXXXXX";
+    const int fd = mkostemp(temporary.data(), O_CLOEXEC); // owner-only, never an existing name
     if (fd < 0)
         return false;
-    const QByteArray content = (appName + "^" + encodeUrl(url)).toLocal8Bit();
-    const bool ok = yvk::writeAll(fd, content.constData(), size_t(content.size()));
-    close(fd);
+    const QByteArray content = (appName + "^" + encodeUrl(url)).toUtf8();
+    bool ok = yvk::writeAll(fd, content.constData(), size_t(content.size()));
+    ok = close(fd) == 0 && ok;
+    ok = ok && ::rename(temporary.constData(), path.constData()) == 0;
+    if (!ok)
+        ::unlink(temporary.constData());
     return ok;
 }
 
@@ -66,7 +78,7 @@ bool CheckpointFile::read(QStringList* fields) const
             line.truncate(zero);
         if (line.endsWith('\n'))
             line.chop(1);
-        lastLine = QString::fromLatin1(line);
+        lastLine = QString::fromUtf8(line);
     }
     *fields = lastLine.split('^', Qt::SkipEmptyParts);
     return true;

@@ -71,11 +71,26 @@ private slots:
         file.close();
         const CheckpointFile checkpoint;
         QVERIFY(QFile::link(victim, checkpoint.path()));
-        QVERIFY(!checkpoint.write("A", "http://u/"));
         QStringList fields;
-        QVERIFY(!checkpoint.read(&fields));
+        QVERIFY(!checkpoint.read(&fields)); // a link is never believed
+        // A write replaces the link itself with a checkpoint of our own.
+        QVERIFY(checkpoint.write("A", "http://u/"));
+        QVERIFY(!QFileInfo(checkpoint.path()).isSymLink());
+        QVERIFY(checkpoint.read(&fields));
+        QCOMPARE(fields, QStringList({"A", "http://u/"}));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("precious"));
+    }
+
+    void namesOutsideAsciiComeBackAsWritten()
+    {
+        const CheckpointFile checkpoint;
+        QVERIFY(checkpoint.write(QString::fromUtf8("CAFÉ"), QString::fromUtf8("file:///tmp/é.html")));
+        QStringList fields;
+        QVERIFY(checkpoint.read(&fields));
+        QCOMPARE(fields, QStringList({QString::fromUtf8("CAFÉ"), QString::fromUtf8("file:///tmp/é.html")}));
+        // Nothing of the write is left beside the checkpoint.
+        QCOMPARE(QDir(QFileInfo(checkpoint.path()).path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
     }
 
     void anotherUsersFileIsIgnored()
