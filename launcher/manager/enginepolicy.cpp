@@ -13,6 +13,8 @@
 #include <QWebSettings>
 #include <QtDebug>
 
+#include <limits>
+
 namespace {
 
 // Read once on the first application of the defaults and kept for the process.
@@ -35,6 +37,58 @@ const StartupMemoryFacts& startupMemoryFacts()
     return facts;
 }
 
+const qint64 kBytesPerMb = 1048576;
+// The largest quota whose byte count still fits the engine's 64-bit quota.
+const quint64 kMaxQuotaMb = quint64(std::numeric_limits<qint64>::max() / kBytesPerMb);
+
+// A number setting that is present and a whole number from 0 to maximum. Anything else is
+// ignored as if the key were absent, so a typo cannot switch a limit off.
+bool unsignedSetting(const QVariantHash& section, const QString& key, quint64 maximum, quint64* value)
+{
+    if (!section.contains(key))
+        return false;
+    bool ok = false;
+    const QString text = section.value(key).toString().trimmed();
+    const quint64 number = text.toULongLong(&ok);
+    if (ok && number <= maximum) {
+        *value = number;
+        return true;
+    }
+    qDebug().nospace() << "Setting " << key << " is not a number from 0 to " << maximum << ", ignored: " << text;
+    return false;
+}
+
+// A directory that cannot be created is not reported: the engine is given the path anyway.
+QString createdDirectory(const QVariant& setting)
+{
+    const QString path = setting.toString();
+    QDir().mkpath(path);
+    return path;
+}
+
+unsigned defaultLowMemoryThresholdKb(const QVariantHash& settings)
+{
+    quint64 kb = 0;
+    if (unsignedSetting(settings, "DEFAULT_LOW_MEMORY_THRESHOLD_IN_KB", std::numeric_limits<unsigned>::max(), &kb))
+        return unsigned(kb);
+    const int usableKb = startupMemoryFacts().usableMemoryKb;
+    const unsigned share = usableKb > 0 ? unsigned(qint64(usableKb) * 6 / 10) : 0;
+    fprintf_ptr(stderr, "###  orlixWebManager::%s[%4d] default low memory threshold is not set, use free memory * 0.6 = %d kb\n",
+                "applyDefaultSettings", __LINE__, int(share));
+    return share;
+}
+
+unsigned defaultMemorySecurityThreshold(const QVariantHash& settings)
+{
+    quint64 value = 0;
+    if (unsignedSetting(settings, "DEFAULT_MEMORY_SECURITY_THRESHOLD", std::numeric_limits<unsigned>::max(), &value))
+        return unsigned(value);
+    const unsigned engineDefault = startupMemoryFacts().engineSecurityThreshold;
+    fprintf_ptr(stderr, "###  orlixWebManager::%s[%4d] default memory threshold is not set, use MemorySecurityThreshold = %u in config.xml as default\n",
+                "applyDefaultSettings", __LINE__, engineDefault);
+    return engineDefault;
+}
+
 } // namespace
 
 void EnginePolicy::applyDefaults(WindowOptions* defaults)
@@ -43,41 +97,21 @@ void EnginePolicy::applyDefaults(WindowOptions* defaults)
     const QVariantHash settings = orlixSettings::getInstance()->getSettings().toHash();
     if (settings.contains("DEFAULT_USER_AGENT"))
         defaults->userAgent = settings.value("DEFAULT_USER_AGENT").toString();
-    if (settings.contains("LOCAL_STORAGE_PATH")) {
-        const QString path = settings.value("LOCAL_STORAGE_PATH").toString();
-        QDir().mkpath(path);
-        QWebSettings::globalSettings()->setLocalStoragePath(path);
-    }
+    if (settings.contains("LOCAL_STORAGE_PATH"))
+        QWebSettings::globalSettings()->setLocalStoragePath(createdDirectory(settings.value("LOCAL_STORAGE_PATH")));
 
-    const StartupMemoryFacts& facts = startupMemoryFacts();
-    unsigned lowMemoryKb = 0;
-    if (settings.contains("DEFAULT_LOW_MEMORY_THRESHOLD_IN_KB")) {
-        lowMemoryKb = settings.value("DEFAULT_LOW_MEMORY_THRESHOLD_IN_KB").toUInt();
-    } else {
-        lowMemoryKb = facts.usableMemoryKb > 0 ? unsigned(qint64(facts.usableMemoryKb) * 6 / 10) : 0;
-        fprintf_ptr(stderr, "###  orlixWebManager::%s[%4d] default low memory threshold is not set, use free memory * 0.6 = %d kb\n",
-                    "applyDefaultSettings", __LINE__, int(lowMemoryKb));
-    }
-    defaults->lowMemoryThresholdInKb = lowMemoryKb;
-    setLowMemoryThreshold(lowMemoryKb);
-
-    unsigned securityThreshold = facts.engineSecurityThreshold;
-    if (settings.contains("DEFAULT_MEMORY_SECURITY_THRESHOLD"))
-        securityThreshold = settings.value("DEFAULT_MEMORY_SECURITY_THRESHOLD").toUInt();
-    else
-        fprintf_ptr(stderr, "###  orlixWebManager::%s[%4d] default memory threshold is not set, use MemorySecurityThreshold = %u in config.xml as default\n",
-                    "applyDefaultSettings", __LINE__, securityThreshold);
-    defaults->memorySecurityThreshold = securityThreshold;
-    setMemorySecurityThreshold(securityThreshold);
+    startupMemoryFacts(); // on the first call, before any application changes the engine
+    defaults->lowMemoryThresholdInKb = defaultLowMemoryThresholdKb(settings);
+    setLowMemoryThreshold(defaults->lowMemoryThresholdInKb);
+    defaults->memorySecurityThreshold = defaultMemorySecurityThreshold(settings);
+    setMemorySecurityThreshold(defaults->memorySecurityThreshold);
 
     const QVariantHash appCache = orlixSettings::getInstance()->getAppCacheSettings().toHash();
-    if (appCache.contains("TOTAL_APP_CACHE"))
-        QWebSettings::setOfflineWebApplicationCacheQuota(appCache.value("TOTAL_APP_CACHE").toLongLong() * 1048576);
-    if (appCache.contains("OFFLINE_APPLICATION_CACHE_PATH")) {
-        const QString path = appCache.value("OFFLINE_APPLICATION_CACHE_PATH").toString();
-        QDir().mkpath(path);
-        QWebSettings::setOfflineWebApplicationCachePath(path);
-    }
+    quint64 quotaMb = 0;
+    if (unsignedSetting(appCache, "TOTAL_APP_CACHE", kMaxQuotaMb, &quotaMb))
+        QWebSettings::setOfflineWebApplicationCacheQuota(qint64(quotaMb) * kBytesPerMb);
+    if (appCache.contains("OFFLINE_APPLICATION_CACHE_PATH"))
+        QWebSettings::setOfflineWebApplicationCachePath(createdDirectory(appCache.value("OFFLINE_APPLICATION_CACHE_PATH")));
 }
 
 void EnginePolicy::setLowMemoryThreshold(unsigned kb)

@@ -130,6 +130,13 @@ private slots:
         // Usable memory and the engine's default were read once; the tables have changed since.
         QTest::newRow("absent: the values read at the first application")
             << QString() << 120000u << 120000000ULL << kEngineSecurityDefault;
+        // Not a number, negative or beyond 32 bits: as if absent, never a switched-off limit.
+        QTest::newRow("not numbers are ignored")
+            << "DEFAULT_LOW_MEMORY_THRESHOLD_IN_KB=lots\nDEFAULT_MEMORY_SECURITY_THRESHOLD=-3\n" << 120000u
+            << 120000000ULL << kEngineSecurityDefault;
+        QTest::newRow("beyond 32 bits is ignored")
+            << "DEFAULT_LOW_MEMORY_THRESHOLD_IN_KB=4294967296\nDEFAULT_MEMORY_SECURITY_THRESHOLD=4294967296\n"
+            << 120000u << 120000000ULL << kEngineSecurityDefault;
     }
 
     void thresholdsFollowTheSettings()
@@ -148,6 +155,30 @@ private slots:
         QCOMPARE(m_base.memorySecurityThreshold, security);
         QCOMPARE(memorySecurityThreshold(), security);
         writeMemInfo(200000);
+        useSettings(settingsText("Agent/1 %LANG", ""));
+        m_manager->applyDefaultSettings();
+    }
+
+    void applicationCacheQuotaIsInMegabytes_data()
+    {
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<qint64>("quota"); // -1: left as it was
+        QTest::newRow("60") << "60" << qint64(60 * kMegabyte);
+        QTest::newRow("0") << "0" << qint64(0);
+        QTest::newRow("largest that fits") << "8796093022207" << qint64(8796093022207LL * kMegabyte);
+        QTest::newRow("too large to count in bytes") << "8796093022208" << qint64(-1);
+        QTest::newRow("negative") << "-1" << qint64(-1);
+        QTest::newRow("not a number") << "big" << qint64(-1);
+    }
+
+    void applicationCacheQuotaIsInMegabytes()
+    {
+        QFETCH(QString, total);
+        QFETCH(qint64, quota);
+        QWebSettings::setOfflineWebApplicationCacheQuota(7);
+        useSettings(settingsText("Agent/1 %LANG", "", total));
+        m_manager->applyDefaultSettings();
+        QCOMPARE(QWebSettings::offlineWebApplicationCacheQuota(), quota == -1 ? qint64(7) : quota);
         useSettings(settingsText("Agent/1 %LANG", ""));
         m_manager->applyDefaultSettings();
     }
@@ -248,12 +279,13 @@ private slots:
 private:
     QString storagePath(const QString& relative) const { return m_storage.filePath(relative); }
 
-    QString settingsText(const QString& userAgent, const QString& thresholdKeys) const
+    QString settingsText(const QString& userAgent, const QString& thresholdKeys,
+                         const QString& totalAppCacheMb = "60") const
     {
         return QString("[SETTINGS]\nDEFAULT_USER_AGENT=%1\nLOCAL_STORAGE_PATH=%2\n%3"
-                       "[APPLICATIONCACHE]\nTOTAL_APP_CACHE=60\nOFFLINE_APPLICATION_CACHE_PATH=%4\n"
+                       "[APPLICATIONCACHE]\nTOTAL_APP_CACHE=%5\nOFFLINE_APPLICATION_CACHE_PATH=%4\n"
                        "[SHOP]\nUSER_AGENT=Shop/1\nLOW_MEMORY_THRESHOLD_IN_KB=5000\nMEMORY_SECURITY_THRESHOLD=99\n")
-            .arg(userAgent, storagePath("local/storage"), thresholdKeys, storagePath("app/cache"));
+            .arg(userAgent, storagePath("local/storage"), thresholdKeys, storagePath("app/cache"), totalAppCacheMb);
     }
 
     // Rewrites the settings file and has the settings re-read it.
@@ -262,6 +294,11 @@ private:
         QFile file(m_env->settingsPath());
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(text.toUtf8());
+        QVERIFY(file.flush());
+        // The settings notice a change by size and time: two texts of one length written within
+        // a second would look alike.
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(++m_settingsWrites),
+                                 QFileDevice::FileModificationTime));
         file.close();
         QSettings(m_env->settingsPath(), QSettings::IniFormat).sync(); // drops the shared parsed copy
         orlixSettings::getInstance()->loadGlobalSettings();
@@ -304,6 +341,7 @@ private:
     QScopedPointer<QSignalSpy> m_monitorStarted;
     qint64 m_monitorStartedAfterMs = -1;
     int m_pings = 0;
+    int m_settingsWrites = 0;
 };
 
 QTEST_MAIN(tst_EnginePolicy)
