@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QMutexLocker>
 #include <QWindow>
 
 WindowRegistry::WindowRegistry(QObject* parent)
@@ -16,39 +15,39 @@ WindowRegistry::WindowRegistry(QObject* parent)
 
 void WindowRegistry::append(LauncherWindow* window)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_windows.append(window);
 }
 
 bool WindowRegistry::remove(LauncherWindow* window)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     const bool listed = m_windows.removeAll(window) > 0;
     m_closed.removeAll(window);
     m_activationSerial.remove(window);
     if (m_windows.isEmpty())
-        m_emptied.wakeAll();
+        m_emptied.notify_all();
     return listed;
 }
 
 void WindowRegistry::clear()
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_windows.clear();
     m_closed.clear();
     m_activationSerial.clear();
-    m_emptied.wakeAll();
+    m_emptied.notify_all();
 }
 
 QList<LauncherWindow*> WindowRegistry::snapshot() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_windows;
 }
 
 QList<LauncherWindow*> WindowRegistry::openWindows() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     QList<LauncherWindow*> open;
     for (LauncherWindow* window : m_windows) {
         if (!m_closed.contains(window))
@@ -59,14 +58,14 @@ QList<LauncherWindow*> WindowRegistry::openWindows() const
 
 void WindowRegistry::markClosed(LauncherWindow* window)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     if (m_windows.contains(window) && !m_closed.contains(window))
         m_closed.append(window);
 }
 
 int WindowRegistry::size() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_windows.size();
 }
 
@@ -77,21 +76,20 @@ bool WindowRegistry::isEmpty() const
 
 LauncherWindow* WindowRegistry::at(int index) const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return index >= 0 && index < m_windows.size() ? m_windows.at(index) : nullptr;
 }
 
 void WindowRegistry::waitUntilEmpty()
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     fprintf_ptr(stderr, "### >orlixWebManager::%s[%4d], m_qlUiList.size()=%d\n", "waitAllWebAppClosed", __LINE__,
                 m_windows.size());
     if (m_windows.isEmpty())
         return;
     fprintf_ptr(stderr, "###  orlixWebManager::%s[%4d], going to m_wcondAppTermination.wait()...\n",
                 "waitAllWebAppClosed", __LINE__);
-    while (!m_windows.isEmpty())
-        m_emptied.wait(&m_mutex);
+    m_emptied.wait(lock, [this] { return m_windows.isEmpty(); });
     fprintf_ptr(stderr, "###  orlixWebManager::%s[%4d], resume from m_wcondAppTermination.wait()...\n",
                 "waitAllWebAppClosed", __LINE__);
 }
@@ -106,7 +104,7 @@ LauncherWindow* WindowRegistry::current() const
 
 bool WindowRegistry::isClosing(LauncherWindow* window) const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_closed.contains(window);
 }
 

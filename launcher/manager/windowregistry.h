@@ -4,10 +4,11 @@
 
 #include <QHash>
 #include <QList>
-#include <QMutex>
 #include <QObject>
 #include <QPointer>
-#include <QWaitCondition>
+
+#include <condition_variable>
+#include <mutex>
 
 class LauncherWindow;
 class QWindow;
@@ -51,8 +52,9 @@ private:
     bool isClosing(LauncherWindow* window) const;
     static LauncherWindow* activeLauncherWindow();
 
-    mutable QMutex m_mutex;
-    QWaitCondition m_emptied;
+    // Standard primitives, so that the thread sanitizer sees every hand-over of the list.
+    mutable std::mutex m_mutex;
+    std::condition_variable m_emptied;
     QList<LauncherWindow*> m_windows;
     QList<LauncherWindow*> m_closed;
     QPointer<LauncherWindow> m_justActivated;
