@@ -1,0 +1,108 @@
+// The on-screen keyboard: a web page in a frameless, transparent top-level view that stands
+// above the window that asked for it and edits that window's field through its script bridge.
+#ifndef YVK_ORLIXSOFTWAREKEYBOARD_H
+#define YVK_ORLIXSOFTWAREKEYBOARD_H
+
+#include <QKeyEvent>
+#include <QPointer>
+#include <QRect>
+#include <QWebElement>
+#include <QWebView>
+
+class KeyboardResolutionPolicy;
+class orlixExt;
+class orlixSoftwareKeyboardJS;
+
+class orlixSoftwareKeyboard : public QWebView {
+    Q_OBJECT
+
+public:
+    // Caller types, as the bridge publishes them.
+    enum CallerType {
+        CAL_NOT_SET = -1,
+        CAL_JAVASCRIPT = 1,
+        CAL_BROWSER_LINE = 2,
+        CAL_BROWSER_MULTI = 3,
+        CAL_ELEM_INPUT = 4,
+        CAL_ELEM_TEXTAREA = 5,
+    };
+    enum Result { RES_VALIDATE = 1, RES_CANCEL = 2 };
+
+    // The one keyboard of the process, made on the first call; later calls ignore owner.
+    static orlixSoftwareKeyboard* getInstance(QObject* owner);
+    // Normally only through getInstance; tests build their own to try other environments.
+    explicit orlixSoftwareKeyboard(QObject* owner);
+    ~orlixSoftwareKeyboard() override;
+
+    orlixExt* getJSHandler() const;
+    orlixSoftwareKeyboardJS* bridge() const;
+    int getCallerType() const { return m_iCallerSet; }
+    void resetCallerType();
+    QWidget* callerWidget() const { return m_callerWidget; }
+    QWidget* targetWidget() const { return m_targetWidget; }
+    QWebElement focusedElement() const { return m_focusedElement; }
+    QRect placeholderGeometry() const;
+
+    void setCallerType(QWidget* widget, QWebElement element);
+    void setCallerWidget();
+    void handleElement(QWebElement element);
+    void loadSoftwareKeyboard();
+    // Loads the keyboard page unless that was done already.
+    void preloadSoftwareKeyboard();
+    QWebElement setAttrOnElement(QWebElement target);
+    void clearTextInCaller();
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+signals:
+    void visibleChanged(bool visible);
+
+public slots:
+    void handleKey(QKeyEvent event);
+    void showSoftwareKeyboard(QWidget* widget, QWebElement element);
+    void showSoftwareKeyboard(QWidget* widget);
+    void hideSoftwareKeyboard();
+    void onLoadStarted();
+    void onUrlChanged();
+    void attachObject();
+    void onTabletNotify(bool isConnected);
+    void onCallerWidgetDestroyed();
+    void OnReqClose();
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    bool appliesResolutionChange() const;
+    void applyInitialGeometry();
+    void applyTransparentAppearance();
+    void createScriptObjects();
+    void parkOnPlaceholder();
+    void applyStacking(QWidget* widget);
+    void placeAbove(QWidget* widget);
+    void takeFocusAndMoveCursor();
+    void applyShownGeometry();
+    QVariant describeNativeCaller() const;
+
+    QPointer<orlixExt> skExt;
+    // Guarded: it is a child of skExt, whose parent is the owner.
+    QPointer<orlixSoftwareKeyboardJS> m_orlixSKJS;
+    QObject* owner;
+    KeyboardResolutionPolicy* m_resolution;
+    QPointer<QWidget> m_targetWidget;
+    QWebElement m_focusedElement;
+    QPointer<QWidget> m_callerWidget;
+    int m_iCallerSet;
+    bool tabletConnected;
+    bool savedCursorVisible;
+    int m_iFocusState;
+    QRect keyboardGeometry;
+    int scaledWidth;
+    int scaledHeight;
+    bool m_pageRequested;
+    bool m_pageStarted;
+};
+
+#endif

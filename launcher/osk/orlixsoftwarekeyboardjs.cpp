@@ -1,0 +1,177 @@
+#include "osk/orlixsoftwarekeyboardjs.h"
+
+#include "osk/orlixsoftwarekeyboard.h"
+#include "tracesink.h"
+
+#include <QKeySequence>
+#include <QVariantMap>
+
+const char orlixSoftwareKeyboardJS::kInvalidCall[] = "InvalidCall";
+
+orlixSoftwareKeyboardJS::orlixSoftwareKeyboardJS(QObject* parent)
+    : QObject(parent)
+    , handler(nullptr)
+{
+    fprintf_ptr(stderr, ">orlixSoftwareKeyboardJS::%s[%4d], parent=%p\n", __FUNCTION__, __LINE__,
+                static_cast<void*>(parent));
+    setObjectName("keyboard");
+}
+
+orlixSoftwareKeyboardJS::~orlixSoftwareKeyboardJS()
+{
+    fprintf_ptr(stderr, ">orlixSoftwareKeyboardJS::%s[%4d], this=%p\n", __FUNCTION__, __LINE__,
+                static_cast<void*>(this));
+}
+
+void orlixSoftwareKeyboardJS::setHandler(orlixSoftwareKeyboard* keyboard)
+{
+    handler = keyboard;
+}
+
+void orlixSoftwareKeyboardJS::setStringProperty(QStringList names)
+{
+    for (int i = 0; i < names.size(); ++i)
+        setProperty(names.at(i).toLatin1().constData(), i + 1);
+}
+
+void orlixSoftwareKeyboardJS::innercallEntry(EN_ENTRY_SOURCE source, QString action, QVariant value)
+{
+    fprintf_ptr(stderr, ">orlixSoftwareKeyboardJS::%s[%4d], source=%d, action=%s\n", __FUNCTION__, __LINE__,
+                source, action.toLocal8Bit().constData());
+    if (source == E_ENTRY_INNER_APP || source == E_ENTRY_INNER_OSK)
+        handleEntryCmd(source, action, value);
+}
+
+QVariant orlixSoftwareKeyboardJS::callAppEntry(QString action, QVariant value)
+{
+    fprintf_ptr(stderr, ">orlixSoftwareKeyboardJS::%s[%4d], EntrySrc=%d(E_ENTRY_APP), action=%s\n", __FUNCTION__,
+                __LINE__, E_ENTRY_APP, action.toLocal8Bit().constData());
+    return handleEntryCmd(E_ENTRY_APP, action, value);
+}
+
+QVariant orlixSoftwareKeyboardJS::callOSKEntry(QString action, QVariant value)
+{
+    fprintf_ptr(stderr, ">orlixSoftwareKeyboardJS::%s[%4d], EntrySrc=%d(E_ENTRY_OSK), action=%s\n", __FUNCTION__,
+                __LINE__, E_ENTRY_OSK, action.toLocal8Bit().constData());
+    return handleEntryCmd(E_ENTRY_OSK, action, value);
+}
+
+QVariant orlixSoftwareKeyboardJS::copyAttrOfCaller(QWebElement element)
+{
+    fprintf_ptr(stderr, ">orlixSoftwareKeyboardJS::%s[%4d], ele=%s\n", __FUNCTION__, __LINE__,
+                element.tagName().toLocal8Bit().constData());
+    if (!handler)
+        return QVariant::fromValue(element);
+    const int caller = handler->getCallerType();
+    if (caller != orlixSoftwareKeyboard::CAL_ELEM_INPUT && caller != orlixSoftwareKeyboard::CAL_ELEM_TEXTAREA)
+        return invalidCall("Caller object is not text field object");
+    return QVariant::fromValue(handler->setAttrOnElement(element));
+}
+
+QVariant orlixSoftwareKeyboardJS::invalidCall(const QString& problem)
+{
+    return QStringList{kInvalidCall, problem};
+}
+
+QVariant orlixSoftwareKeyboardJS::checkReceiver(EN_ENTRY_SOURCE source)
+{
+    if (source == E_ENTRY_OSK && receivers(SIGNAL(setCallback(QString, QVariant))) == 0)
+        return invalidCall("setCallback.connect function should be called");
+    if (source == E_ENTRY_APP && receivers(SIGNAL(entryPoint(QString, QVariant))) == 0)
+        return invalidCall("entryPoint.connect of caller isn't defined");
+    return QVariant();
+}
+
+QVariant orlixSoftwareKeyboardJS::handleEntryCmd(EN_ENTRY_SOURCE source, QString action, QVariant value)
+{
+    fprintf_ptr(stderr, ">orlixSoftwareKeyboardJS::%s[%4d], source=%d, action=%s\n", __FUNCTION__, __LINE__, source,
+                action.toLocal8Bit().constData());
+    const QVariant refused = checkReceiver(source);
+    if (refused.isValid())
+        return refused;
+    QVariant answer(true);
+    const QString name = action.toLower();
+    if (name == "show") {
+        showForScript(source);
+        passOn(source, action, value);
+    } else if (name == "hide") {
+        if (handleHide(value))
+            passOn(source, action, value);
+    } else if (name == "isvisible") {
+        if (handler)
+            answer = handler->isVisible();
+    } else if (name == "getcallertype") {
+        if (handler)
+            answer = handler->getCallerType();
+    } else {
+        passOn(source, action, value);
+    }
+    return answer;
+}
+
+void orlixSoftwareKeyboardJS::showForScript(EN_ENTRY_SOURCE source)
+{
+    const bool internal = source == E_ENTRY_INNER_APP || source == E_ENTRY_INNER_OSK;
+    if (handler && !handler->isVisible() && handler->getCallerType() == orlixSoftwareKeyboard::CAL_NOT_SET
+        && !internal)
+        handler->showSoftwareKeyboard(nullptr, QWebElement());
+}
+
+bool orlixSoftwareKeyboardJS::handleHide(const QVariant& value)
+{
+    if (handler && handler->getCallerType() == orlixSoftwareKeyboard::CAL_JAVASCRIPT) {
+        handler->hideSoftwareKeyboard();
+        return true;
+    }
+    const QVariantMap result = value.toMap();
+    if (result.value("result").toInt() == orlixSoftwareKeyboard::RES_VALIDATE) {
+        if (handler)
+            handler->clearTextInCaller();
+        command("InsertText", result.value("value").toString());
+    }
+    if (handler)
+        handler->hideSoftwareKeyboard();
+    return false;
+}
+
+void orlixSoftwareKeyboardJS::passOn(EN_ENTRY_SOURCE source, const QString& action, const QVariant& value)
+{
+    if (source == E_ENTRY_APP || source == E_ENTRY_INNER_APP)
+        emit setCallback(action, value);
+    else
+        emit entryPoint(action, value);
+}
+
+void orlixSoftwareKeyboardJS::command(QString cmd, QString value)
+{
+    fprintf_ptr(stderr, ">orlixSoftwareKeyboardJS::%s[%4d], cmd=%s, value=%s\n", __FUNCTION__, __LINE__,
+                cmd.toLocal8Bit().constData(), value.toLocal8Bit().constData());
+    const QString name = cmd.toLower();
+    if (name == "inserttext") {
+        const QKeySequence sequence(value);
+        int key = sequence.count() == 1 ? sequence[0] & ~Qt::KeyboardModifierMask : 0;
+        if (key == Qt::Key_unknown)
+            key = 0; // text that names no key still types as text
+        sendKeyPair(key, Qt::NoModifier, value, value.length());
+    } else if (name == "inserttab") {
+        sendKeyPair(0, Qt::NoModifier, "\t", 0);
+    } else if (name == "insertnewline") {
+        sendKeyPair(0, Qt::NoModifier, "\n", 0);
+    } else if (name == "backwarddelete") {
+        sendKeyPair(Qt::Key_Backspace, Qt::NoModifier, QString(), 1);
+    } else if (name == "delete") {
+        sendKeyPair(Qt::Key_Delete, Qt::NoModifier, QString(), 1);
+    } else if (name == "selectall") {
+        sendKeyPair(Qt::Key_End, Qt::ControlModifier, QString(), 1);
+        sendKeyPair(Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier, QString(), 1);
+    } else if (name == "exit") {
+        if (handler)
+            handler->hideSoftwareKeyboard();
+    }
+}
+
+void orlixSoftwareKeyboardJS::sendKeyPair(int key, Qt::KeyboardModifiers modifiers, const QString& text, int count)
+{
+    emit sendKey(QKeyEvent(QEvent::KeyPress, key, modifiers, text, false, ushort(count)));
+    emit sendKey(QKeyEvent(QEvent::KeyRelease, key, modifiers, text, false, ushort(count)));
+}
