@@ -10,6 +10,7 @@
 #include "manager/launchappworker.h"
 #include "manager/serviceadapter.h"
 #include "memory/memorymanager.h"
+#include "osk/orlixsoftwarekeyboard.h"
 #include "toolkit/qmultimediahandler.h"
 #include "toolkit/qvolumeagent.h"
 #include "toolkit/widgetextensions.h"
@@ -65,12 +66,14 @@ orlixWebManager::orlixWebManager(WindowOptions* data)
     if (!m_defaultOptions)
         m_defaultOptions = new WindowOptions(); // the caller gave none: keep our own for good
     applyDefaultSettings();
+    m_softwareKeyboard = orlixSoftwareKeyboard::getInstance(this);
     connect(this, &orlixWebManager::oskCommand, this, &orlixWebManager::onHandleOskCommand);
     m_qlUiList.clear();
     connectSignals();
     QTimer::singleShot(EnginePolicy::memoryMonitorStartDelayMs(), this, &orlixWebManager::connectMemMgr);
     setCursorVisible(false);
     initApp(m_defaultOptions->appName);
+    loadKeyboardPageAfterStartUp();
     m_initialized = true;
     ServiceAdapter::registerCallbacks();
     fprintf_ptr(stderr, "###  %s[%4d], going to post APMEvent(NotifyGuardYVKLauncherStandby) to %s...\n",
@@ -118,7 +121,24 @@ LauncherWindow* orlixWebManager::getCurrentLauncherWindow()
 {
     if (ServiceAdapter::refusedWhileClosingDown(__FUNCTION__, __LINE__) || !s_instance)
         return nullptr;
-    return s_instance->m_qlUiList.current();
+    LauncherWindow* current = s_instance->m_qlUiList.current();
+    return current ? current : windowOfKeyboardCaller();
+}
+
+// With the keyboard active, the current window is the one whose field the keyboard edits.
+LauncherWindow* orlixWebManager::windowOfKeyboardCaller()
+{
+    orlixSoftwareKeyboard* keyboard = s_instance->m_softwareKeyboard;
+    if (!keyboard || QApplication::activeWindow() != keyboard)
+        return nullptr;
+    if (!keyboard->callerWidget()) {
+        fprintf_ptr(stderr, "###  orlixWebManager::%s[%4d],  activeWindow is OSK, no OSK caller widget\n",
+                    "getCurrentLauncherWindow", __LINE__);
+        return nullptr;
+    }
+    fprintf_ptr(stderr, "###  orlixWebManager::%s[%4d], activeWindow is OSK, trace back to launcherwindow\n",
+                "getCurrentLauncherWindow", __LINE__);
+    return qobject_cast<LauncherWindow*>(keyboard->callerWidget()->window());
 }
 
 QList<LauncherWindow*> orlixWebManager::windowList()
@@ -351,6 +371,9 @@ void orlixWebManager::showLaunchedWindow(LauncherWindow* window, const WindowOpt
 void orlixWebManager::connectWindow(LauncherWindow* window)
 {
     connect(window, &LauncherWindow::showSoftwareKeyboard, this, &orlixWebManager::showSoftwareKeyboard);
+    if (m_softwareKeyboard)
+        connect(m_softwareKeyboard, &orlixSoftwareKeyboard::visibleChanged, window,
+                &LauncherWindow::onSoftwareKeyboardChange);
     connect(window, &LauncherWindow::updateUrl, this, &orlixWebManager::updateUrlCheckpoint);
     connect(window, &LauncherWindow::removeUrlCheckpoint, this, &orlixWebManager::removeUrlCheckpoint);
     updateUrlCheckpoint(m_defaultOptions->appName, m_defaultOptions->urls.value(0));
@@ -374,19 +397,34 @@ void orlixWebManager::onLaunchAppFromExt(QString appName, QString url)
     thread->start(QThread::InheritPriority);
 }
 
-// Until the keyboard window exists the request is only recorded and logged.
 void orlixWebManager::showSoftwareKeyboard(QWidget* caller, QWebElement element)
 {
     fprintf_ptr(stderr, "### >orlixWebManager::%s[%4d]\n", __FUNCTION__, __LINE__);
-    m_keyboardRequest = KeyboardRequest{caller, element, true};
-    fprintf_ptr(stderr, "###  orlixWebManager::%s[%4d], keyboard requested for <%s>\n", __FUNCTION__, __LINE__,
-                element.tagName().toLocal8Bit().constData());
+    if (m_softwareKeyboard)
+        m_softwareKeyboard->showSoftwareKeyboard(caller, element);
 }
 
 void orlixWebManager::hideSoftwareKeyboard()
 {
     fprintf_ptr(stderr, "### >orlixWebManager::%s[%4d]\n", __FUNCTION__, __LINE__);
-    m_keyboardRequest.shown = false;
+    if (m_softwareKeyboard)
+        m_softwareKeyboard->hideSoftwareKeyboard();
+}
+
+// The keyboard page waits until the first application's page has loaded, so that it never
+// delays start-up; a keyboard request before that loads it at once.
+void orlixWebManager::loadKeyboardPageAfterStartUp()
+{
+    static const int kLatestKeyboardPageLoadMs = 5000;
+    QPointer<orlixSoftwareKeyboard> keyboard = m_softwareKeyboard;
+    auto load = [keyboard] {
+        if (keyboard)
+            keyboard->preloadSoftwareKeyboard();
+    };
+    LauncherWindow* first = m_qlUiList.snapshot().value(0);
+    if (first)
+        connect(first->page(), &QWebPage::loadFinished, m_softwareKeyboard, load);
+    QTimer::singleShot(first ? kLatestKeyboardPageLoadMs : 0, m_softwareKeyboard, load);
 }
 
 // The crash checkpoint: the running application and URL, and the relaunch after a restart.
@@ -527,7 +565,9 @@ void orlixWebManager::handleOskCommand(QString cmd)
 void orlixWebManager::onHandleOskCommand(QString cmd)
 {
     fprintf_ptr(stderr, "### >orlixWebManager::%s[%4d], cmd=%s\n", __FUNCTION__, __LINE__, cmd.toLocal8Bit().constData());
-    // The on-screen keyboard is not part of this build yet: every command is ignored.
+    // Only the exact word: the keyboard page then closes itself.
+    if (m_softwareKeyboard && cmd == "reqClose")
+        m_softwareKeyboard->OnReqClose();
 }
 
 // The web-app-manager service's callbacks, under the names the service knows.

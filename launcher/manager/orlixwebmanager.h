@@ -3,6 +3,7 @@
 #define YVK_ORLIXWEBMANAGER_H
 
 #include "manager/windowregistry.h"
+#include "osk/keyboardresolutionpolicy.h"
 #include "windowoptions.h"
 
 #include <QList>
@@ -24,7 +25,7 @@ class orlixSoftwareKeyboard;
 // options. Other threads reach it only through its signals (delivered in the main thread),
 // the service callbacks, and getInstance(0), isInitialized(), windows() and
 // waitAllWebAppClosed().
-class orlixWebManager : public QObject {
+class orlixWebManager : public QObject, public KeyboardResolutionPolicy {
     Q_OBJECT
 
 public:
@@ -32,12 +33,12 @@ public:
     static bool isInitialized();
     static LauncherWindow* getCurrentLauncherWindow();
 
-    bool applyChangeResolution();
+    bool applyChangeResolution() override;
     // Normally fixed by APPLY_CHANGE_RESOLUTION at construction.
     void setApplyChangeResolution(bool apply) { m_applyChangeResolution = apply; }
     void setResolution(int width, int height);
-    int getResolutionWidth();
-    int getResolutionHeight();
+    int getResolutionWidth() override;
+    int getResolutionHeight() override;
 
     void waitAllWebAppClosed();
     // Asks window to close its page; a window that will close no longer counts as running its
@@ -52,13 +53,7 @@ public:
     void setMemorySecurityThreshold(unsigned value);
     void handleOskCommand(QString cmd);
 
-    // The last keyboard request of a window, kept until the keyboard window exists.
-    struct KeyboardRequest {
-        QPointer<QWidget> caller;
-        QWebElement element;
-        bool shown = false;
-    };
-    const KeyboardRequest& keyboardRequest() const { return m_keyboardRequest; }
+    orlixSoftwareKeyboard* softwareKeyboard() const { return m_softwareKeyboard; }
 
     // Launching, from any thread: asks for focus and resources, then queues the launch.
     void emitLaunchApp(QString app, QString url);
@@ -134,10 +129,11 @@ private:
     void showLaunchedWindow(LauncherWindow* window, const WindowOptions& options);
     void buildPreload();
     void releaseFocusOrReturnToPortal();
+    void loadKeyboardPageAfterStartUp();
+    static LauncherWindow* windowOfKeyboardCaller();
 
     WindowOptions* m_defaultOptions;
     orlixSoftwareKeyboard* m_softwareKeyboard;
-    KeyboardRequest m_keyboardRequest;
     int m_webAppCount;
     LauncherWindow* m_portalWindow;
     MemoryManager* m_memoryManager;

@@ -5,6 +5,7 @@
 
 #include "manager/orlixwebmanager.h"
 #include "manager/windowregistry.h"
+#include "osk/orlixsoftwarekeyboard.h"
 
 #include "toolkit/displaypath.h"
 #include "toolkit/webengineextensions.h"
@@ -217,6 +218,20 @@ void ServiceAdapter::hideCurrentApp()
     current->setVisible(false);
 }
 
+// The keyboard follows at once only while it is up.
+static void changeKeyboardResolution(QWidget* keyboard, int width, int height)
+{
+    if (keyboard && keyboard->isVisible()) {
+        fprintf_ptr(stderr, "### orlixWebManager::%s[%d], orlixSoftwareKeyboard change resolution to width = %d, height = %d",
+                    "changeUiResolution", __LINE__, width, height);
+        changeResolution(keyboard, width, height);
+        return;
+    }
+    // The keyboard reads the stored resolution when it shows itself.
+    fprintf_ptr(stderr, "### orlixWebManager::%s[%d], orlixSoftwareKeyboard is invisible, change its resolution when we show it",
+                "changeUiResolution", __LINE__);
+}
+
 void ServiceAdapter::changeUiResolution(const QStringList& fields)
 {
     if (fields.size() != 2) {
@@ -235,9 +250,7 @@ void ServiceAdapter::changeUiResolution(const QStringList& fields)
                         __FUNCTION__, __LINE__, static_cast<void*>(window), width, height);
             changeResolution(window, width, height);
         }
-        // The keyboard reads the stored resolution when it shows itself.
-        fprintf_ptr(stderr, "### orlixWebManager::%s[%d], orlixSoftwareKeyboard is invisible, change its resolution when we show it",
-                    __FUNCTION__, __LINE__);
+        changeKeyboardResolution(manager->softwareKeyboard(), width, height);
     } else if (LauncherWindow* active = qobject_cast<LauncherWindow*>(QApplication::activeWindow())) {
         qDebug("Change UI Resolution to Width = %d, Height = %d", width, height);
         changeResolution(active, width, height);

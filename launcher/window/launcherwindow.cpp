@@ -1,12 +1,14 @@
 #include "window/launcherwindow.h"
 
 #include "apmlink.h"
+#include "applicationcachequota.h"
 #include "browserservice/networkaccessmanagerfactory.h"
 #include "browserservice/orlixextfactory.h"
 #include "browserservice/pavlovacookiejar.h"
 #include "displaylayer.h"
 #include "ext/orlixext.h"
 #include "orlixsettings.h"
+#include "osk/orlixsoftwarekeyboard.h"
 #include "page/errorpage.h"
 #include "page/orlixnetwork.h"
 #include "page/webpage.h"
@@ -58,17 +60,24 @@ const char kRedirectHint[] =
     "ERROR: the symbol is missing on this platform: addURLToRedirect\n"
     "Please contact module owner of CL#1254474 and CL#1256883 for further instruction.\n\n";
 
-// The host-to-quota table of the application-cache section, read once per process.
-const QHash<QString, qint64>& applicationCacheQuotas()
+// The keyboard's extension object ("skExt", with the bridge as its child "keyboard") in a document.
+void attachSoftwareKeyboardObject(QWebFrame* frame)
 {
-    static const QHash<QString, qint64> quotas = [] {
-        QHash<QString, qint64> table;
-        const QVariantHash section = orlixSettings::getInstance()->getAppCacheSettings().toHash();
-        for (auto it = section.constBegin(); it != section.constEnd(); ++it)
-            table.insert(it.key(), it.value().toLongLong() * 1048576);
-        return table;
-    }();
-    return quotas;
+    orlixExt* handler = orlixSoftwareKeyboard::getInstance(nullptr)->getJSHandler();
+    if (handler && !frame->url().isEmpty())
+        frame->addToJavaScriptWindowObject(handler->objectName(), handler);
+}
+
+// Callbacks the previous document connected to the keyboard's bridge must not outlive it.
+void dropSoftwareKeyboardCallbacks()
+{
+    orlixExt* handler = orlixSoftwareKeyboard::getInstance(nullptr)->getJSHandler();
+    if (!handler)
+        return;
+    for (QObject* child : handler->children()) {
+        if (child->metaObject()->indexOfSignal("setCallback(QString,QVariant)") >= 0)
+            QObject::disconnect(child, SIGNAL(setCallback(QString, QVariant)), nullptr, nullptr);
+    }
 }
 
 void setClockFromTimeServer()
@@ -594,6 +603,8 @@ void LauncherWindow::keyPressEvent(QKeyEvent* event)
 
 void LauncherWindow::loadStarted()
 {
+    if (m_windowOptions.enableOsk)
+        dropSoftwareKeyboardCallbacks();
     if (m_view && !(m_windowOptions.useUiMode == 1 && !m_windowOptions.useSpatialNavi))
         m_view->setFocus(Qt::OtherFocusReason);
     if (m_pLoadingIconLabel && m_loadingMovie) {
@@ -698,9 +709,7 @@ void LauncherWindow::applyApplicationCacheQuota()
 {
     if (!platformAttribute(page()->settings(), PlatformWebAttribute::OfflineWebApplicationCacheEnabled))
         return;
-    QWebFrame* frame = page()->mainFrame();
-    const qint64 quota = applicationCacheQuotas().value(frame->url().host(), 0);
-    frame->securityOrigin().setApplicationCacheQuota(quota);
+    applyApplicationCacheQuotaTo(page()->mainFrame());
 }
 
 void LauncherWindow::attachObject()
@@ -708,8 +717,8 @@ void LauncherWindow::attachObject()
     fprintf_ptr(stderr, "### >LauncherWindow::%s[%4d]\n", __FUNCTION__, __LINE__);
     if (!page() || !page()->mainFrame())
         return;
-    // With ENABLE_OSK the on-screen keyboard's object ("skExt") is added here, before the user
-    // script, once the keyboard is part of the build.
+    if (m_windowOptions.enableOsk)
+        attachSoftwareKeyboardObject(page()->mainFrame());
     if (m_windowOptions.userScript)
         attachUserScript();
 }
@@ -781,7 +790,8 @@ void LauncherWindow::setVisible(bool visible)
 {
     fprintf_ptr(stderr, "### >LauncherWindow::%s[%4d], visible=%d, m_bHasSoftwareKeyboard=%d\n", __FUNCTION__,
                 __LINE__, visible, m_bHasSoftwareKeyboard);
-    // The on-screen keyboard is not part of this build yet, so there is none to hide first.
+    if (!visible && m_bHasSoftwareKeyboard)
+        orlixSoftwareKeyboard::getInstance(nullptr)->hideSoftwareKeyboard();
     if (visible == isVisible())
         return;
     OrlixWindow::setVisible(visible);

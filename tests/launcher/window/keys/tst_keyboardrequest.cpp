@@ -1,6 +1,7 @@
-// Keys on a window the manager launched: the keyboard request reaches the manager, and Exit
-// removes the real checkpoint file.
+// Keys on a window the manager launched: the keyboard request opens the manager's keyboard,
+// and Exit removes the real checkpoint file.
 #include "manager/orlixwebmanager.h"
+#include "osk/orlixsoftwarekeyboard.h"
 #include "testenvironment.h"
 #include "window/launcherwindow.h"
 
@@ -37,14 +38,14 @@ private slots:
     {
         LauncherWindow* window = launchForm();
         QVERIFY(window);
-        QVERIFY(!m_manager->keyboardRequest().shown);
+        orlixSoftwareKeyboard* keyboard = m_manager->softwareKeyboard();
+        QVERIFY(!keyboard->isVisible());
         QTest::keyClick(window->getView(), Qt::Key_Return);
-        const orlixWebManager::KeyboardRequest& request = m_manager->keyboardRequest();
-        QVERIFY(request.shown);
-        QCOMPARE(request.caller.data(), window->getView());
-        QCOMPARE(request.element.attribute("id"), QString("f"));
+        QVERIFY(keyboard->isVisible());
+        QCOMPARE(keyboard->targetWidget(), window->getView());
+        QCOMPARE(keyboard->focusedElement().attribute("id"), QString("f"));
         QMetaObject::invokeMethod(m_manager, "hideSoftwareKeyboard");
-        QVERIFY(!m_manager->keyboardRequest().shown);
+        QVERIFY(!keyboard->isVisible());
     }
 
     void exitRemovesTheCheckpoint()
