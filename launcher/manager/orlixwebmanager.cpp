@@ -32,8 +32,10 @@ orlixWebManager* orlixWebManager::s_instance = nullptr;
 
 orlixWebManager* orlixWebManager::getInstance(WindowOptions* options)
 {
+    // The constructor publishes itself before the service thread starts; writing the pointer
+    // again here would race with that thread's reads.
     if (!s_instance)
-        s_instance = new orlixWebManager(options); // lives until the process ends
+        new orlixWebManager(options); // lives until the process ends
     return s_instance;
 }
 
