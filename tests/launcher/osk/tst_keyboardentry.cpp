@@ -196,6 +196,20 @@ private slots:
         QCOMPARE(appEval("document.getElementById('f').value").toString(), QString());
     }
 
+    void answerAfterTheAskingWindowClosed()
+    {
+        QPointer<LauncherWindow> window = launchForm(
+            "<input id=f><script>skExt.keyboard.setCallback.connect(function (a, v) { document.title = a; });"
+            "</script>");
+        QVERIFY(window);
+        appEval("skExt.keyboard.callOSKEntry('show', {value: 'x'})");
+        QVERIFY(m_keyboard->isVisible());
+        m_manager->onForceExitAllApps();
+        QTRY_VERIFY(!window);
+        keyboardEval("press('OK')"); // the answer has nobody left to reach
+        QVERIFY(!m_keyboard->isVisible());
+    }
+
     void secondShowAndTablet()
     {
         LauncherWindow* window = launchForm("<input id=f><input id=g>");
