@@ -1,5 +1,6 @@
 #include "shell/dialexitrequest.h"
 
+#include "manager/orlixwebmanager.h"
 #include "shell/launcherapplication.h"
 #include "utilities.h"
 #include "window/launcherwindow.h"
@@ -45,7 +46,8 @@ void DialExitRequest::onRequest()
     if (windowOptions.appName != "YOUTUBE")
         return;
     fprintf(stderr, "\e[1;32m !!Browser confirms this app is YOUTUBE!! \e[0m\n");
-    LauncherWindow* window = qobject_cast<LauncherWindow*>(QApplication::activeWindow());
+    // The active window by the manager's rule: the window system reports activation late.
+    LauncherWindow* window = orlixWebManager::getCurrentLauncherWindow();
     if (!window)
         return;
     QKeyEvent exitKey(QEvent::KeyRelease, LauncherWindow::ExitKey, Qt::NoModifier, QString(), false, 1);
