@@ -3,12 +3,12 @@
 // stored web data (real engine storage, the shared cookie jar and its file).
 #include "browserservice/pavlovacookiejar.h"
 #include "devicepaths/devicepaths.h"
+#include "httptestserver.h"
 #include "manager/enginepolicy.h"
 #include "manager/orlixwebmanager.h"
 #include "memory/memorymanager.h"
 #include "orlixsettings.h"
 #include "testenvironment.h"
-#include "httptestserver.h"
 #include "toolkit/webengineextensions.h"
 
 #include <QtTest>
@@ -44,8 +44,13 @@ QStringList filesBelow(const QString& directory)
 {
     QStringList files;
     QDirIterator it(directory, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << QDir(directory).relativeFilePath(it.next());
+    while (it.hasNext()) {
+        const QString file = QDir(directory).relativeFilePath(it.next());
+        // The engine opens its own cache index there as soon as any page (the keyboard's
+        // too) sets a cache quota; only what the test planted counts.
+        if (!file.startsWith("ApplicationCache.db"))
+            files << file;
+    }
     files.sort();
     return files;
 }
