@@ -9,8 +9,23 @@
 #include "window/webviewgraphicsbased.h"
 #include "window/webviewtraditional.h"
 
+#include <QWebElement>
 #include <QWebFrame>
 #include <QWebPage>
+
+namespace {
+
+// Takes every plug-in out of the frame's document and those of its sub-frames; the engine then
+// lets go of their widgets at once.
+void removePlugIns(QWebFrame* frame)
+{
+    for (QWebElement element : frame->findAllElements(QStringLiteral("object, embed, applet")))
+        element.removeFromDocument();
+    for (QWebFrame* child : frame->childFrames())
+        removePlugIns(child);
+}
+
+} // namespace
 
 void LauncherWindow::createChrome()
 {
@@ -31,12 +46,14 @@ void LauncherWindow::toggleWebView(bool graphicsBased)
     createChrome();
 }
 
-// Plug-in widgets of the page are children of the view: they must not go down with it while
-// the page still holds them.
+// Plug-in widgets of the page are children of the view: deleted with it while the page still
+// holds them, they would be used after deletion. The page drops its plug-ins first; the new view
+// loads the page again anyway.
 void LauncherWindow::releaseOldView()
 {
     if (!m_view)
         return;
+    removePlugIns(page()->mainFrame());
     QWidget* old = m_view;
     m_view = nullptr;
     if (auto* traditional = qobject_cast<WebViewTraditional*>(old))
