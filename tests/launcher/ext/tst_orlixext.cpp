@@ -5,7 +5,7 @@
 #include "httptestserver.h"
 #include "pageprobe.h"
 #include "testenvironment.h"
-#include "tracesink.h"
+#include "tracerecorder.h"
 #include "window/launcherwindow.h"
 
 #include <QWebElement>
@@ -13,7 +13,6 @@
 #include <QtTest>
 
 #include <cmath>
-#include <cstdarg>
 
 namespace {
 
@@ -39,24 +38,6 @@ QByteArray wavResponse()
         out << qint16(8000 * std::sin(2 * M_PI * 440 * i / rate));
     return "HTTP/1.1 200 OK\r\nContent-Type: audio/wav\r\nConnection: close\r\nContent-Length: "
         + QByteArray::number(data.size()) + "\r\n\r\n" + data;
-}
-
-QStringList g_traced;
-
-int recordTrace(FILE*, const char* format, ...)
-{
-    char line[1024];
-    va_list args;
-    va_start(args, format);
-    const int length = vsnprintf(line, sizeof line, format, args);
-    va_end(args);
-    g_traced << QString::fromLocal8Bit(line);
-    return length;
-}
-
-void recordMessage(QtMsgType, const QMessageLogContext&, const QString& message)
-{
-    g_traced << message;
 }
 
 QVariant run(LauncherWindow* window, const QString& script)
@@ -211,17 +192,17 @@ private slots:
 
     void theCredentialIsNeverTraced()
     {
-        const FprintfFunction previousSink = fprintf_ptr;
-        fprintf_ptr = recordTrace;
-        const QtMessageHandler previousHandler = qInstallMessageHandler(recordMessage);
-        LauncherWindow* window = openWindow("PANDORA", m_server.url("/pandora/"));
-        const QString credential = run(window, "orlixExt.getCredential()").toString();
-        run(window, "orlixExt.print(orlixExt.whoami())");
-        qInstallMessageHandler(previousHandler);
-        fprintf_ptr = previousSink;
+        QString credential;
+        {
+            const TraceRecorder traces;
+            TraceRecorder::clear();
+            LauncherWindow* window = openWindow("PANDORA", m_server.url("/pandora/"));
+            credential = run(window, "orlixExt.getCredential()").toString();
+            run(window, "orlixExt.print(orlixExt.whoami())");
+        }
         QCOMPARE(credential, QString("s3cret-token"));
-        QVERIFY(!g_traced.filter("print yvk").isEmpty()); // the recorder saw the object's lines
-        QVERIFY(g_traced.filter("s3cret").isEmpty());
+        QVERIFY(TraceRecorder::contains("print yvk")); // the recorder saw the object's lines
+        QVERIFY(!TraceRecorder::contains("s3cret"));
     }
 
     void noCredentialBeforeTheNameIsSet()

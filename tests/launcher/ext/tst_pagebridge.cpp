@@ -2,7 +2,7 @@
 // windows, the frame rate, and the commands it sends, with the trace lines a developer reads.
 #include "ext/orlixextfactoryconcrete.h"
 #include "testenvironment.h"
-#include "tracesink.h"
+#include "tracerecorder.h"
 #include "window/launcherwindow.h"
 
 #include <QStatusBar>
@@ -10,31 +10,12 @@
 #include <QWebPage>
 #include <QtTest>
 
-#include <cstdarg>
 
 namespace {
 
-QStringList g_lines; // trace and debug lines, in order
-
-int recordTrace(FILE*, const char* format, ...)
-{
-    char line[1024];
-    va_list args;
-    va_start(args, format);
-    const int length = vsnprintf(line, sizeof line, format, args);
-    va_end(args);
-    g_lines << QString::fromLocal8Bit(line);
-    return length;
-}
-
-void recordMessage(QtMsgType, const QMessageLogContext&, const QString& message)
-{
-    g_lines << message;
-}
-
 bool logged(const QString& text)
 {
-    return !g_lines.filter(text).isEmpty();
+    return TraceRecorder::contains(text);
 }
 
 } // namespace
@@ -47,8 +28,7 @@ private slots:
     {
         m_env.reset(new TestEnvironment("[SETTINGS]\n"));
         registerOrlixExtFactory(getOrlixExtFactoryConcrete());
-        fprintf_ptr = recordTrace;
-        qInstallMessageHandler(recordMessage);
+        m_traces.reset(new TraceRecorder());
     }
 
     void cleanup()
@@ -56,7 +36,7 @@ private slots:
         for (const QPointer<LauncherWindow>& window : qAsConst(m_windows))
             delete window.data();
         m_windows.clear();
-        g_lines.clear();
+        TraceRecorder::clear();
     }
 
     void mediaStateChangesOfEitherPageKindReachTheWindow_data()
@@ -143,6 +123,7 @@ private:
     }
 
     QScopedPointer<TestEnvironment> m_env;
+    QScopedPointer<TraceRecorder> m_traces;
     QList<QPointer<LauncherWindow>> m_windows;
 };
 
