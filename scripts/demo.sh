@@ -23,6 +23,8 @@ export YVK_DEVICE_ROOT="$demo_root"
 export YVK_RUNTIME_DIR="${YVK_RUNTIME_DIR:-$build/demo-runtime}"
 mkdir -p "$YVK_RUNTIME_DIR" && chmod 700 "$YVK_RUNTIME_DIR"
 unset YVK_SETTING
+# The demo's screen is 1280x720; the on-screen keyboard sizes and places itself for it.
+export WEB_RESOLUTION_WIDTH="${WEB_RESOLUTION_WIDTH:-1280}" WEB_RESOLUTION_HEIGHT="${WEB_RESOLUTION_HEIGHT:-720}"
 # The application manager finds the launcher's guard, YVKLauncherMemoryMonitor, beside it.
 export PATH="$build/launcher:$build/tools:$PATH"
 app="${1:-PORTAL}"

@@ -51,6 +51,22 @@ QSize environmentResolution()
     return (width == 0 || height == 0) ? QSize() : QSize(width, height);
 }
 
+// The UI resolution a keyboard without resolution changes is sized for.
+QSize unscaledResolution()
+{
+    const QSize environment = environmentResolution();
+    return environment.isEmpty() ? QSize(1360, 768) : environment;
+}
+
+// The usual place of the keyboard, moved up and left only as far as needed to keep it on a screen
+// of the given resolution: at 1360x768 or 1280x720 the usual place would cut off its lower rows.
+QRect keptOnScreen(QRect keyboard, QSize resolution)
+{
+    keyboard.moveLeft(qMax(0, qMin(keyboard.left(), resolution.width() - keyboard.width())));
+    keyboard.moveTop(qMax(0, qMin(keyboard.top(), resolution.height() - keyboard.height())));
+    return keyboard;
+}
+
 } // namespace
 
 orlixSoftwareKeyboard* orlixSoftwareKeyboard::getInstance(QObject* owner)
@@ -105,8 +121,8 @@ bool orlixSoftwareKeyboard::appliesResolutionChange() const
 
 void orlixSoftwareKeyboard::applyInitialGeometry()
 {
-    const QSize environment = environmentResolution();
     if (appliesResolutionChange()) {
+        const QSize environment = environmentResolution();
         const QSize size = environment.isEmpty() ? QSize(1280, 720) : environment.expandedTo(QSize(1280, 720));
         scaledWidth = size.width();
         scaledHeight = size.height();
@@ -114,7 +130,7 @@ void orlixSoftwareKeyboard::applyInitialGeometry()
         setGeometry(0, 0, scaledWidth, scaledHeight);
         return;
     }
-    const QSize screen = environment.isEmpty() ? QSize(1360, 768) : environment;
+    const QSize screen = unscaledResolution();
     const int width = screen.width() < 1360 ? 680 : screen.width() / 2;
     const int height = screen.height() < 512 ? 256 : screen.height() / 2;
     setGeometry(0, 0, width, height);
@@ -208,7 +224,7 @@ void orlixSoftwareKeyboard::showSoftwareKeyboard(QWidget* widget, QWebElement el
     preloadSoftwareKeyboard(); // a request before the deferred load brings the page in now
     if (!appliesResolutionChange()) {
         if (geometry() != placeholderGeometry())
-            keyboardGeometry = QRect(QPoint(320, 464), size());
+            keyboardGeometry = keptOnScreen(QRect(QPoint(320, 464), size()), unscaledResolution());
         parkOnPlaceholder();
     }
     setCallerType(widget, element);

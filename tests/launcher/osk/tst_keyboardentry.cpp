@@ -74,7 +74,7 @@ private slots:
         QVERIFY(m_keyboard->isVisible());
         QCOMPARE(m_keyboard->getCallerType(), int(orlixSoftwareKeyboard::CAL_ELEM_INPUT));
         QCOMPARE(m_keyboard->targetWidget(), window->getView());
-        QCOMPARE(m_keyboard->geometry(), QRect(320, 464, 680, 384));
+        QCOMPARE(m_keyboard->geometry(), QRect(320, 384, 680, 384)); // moved up onto a 1360x768 screen
         QVERIFY(window->focusOutBypassed());
         QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(m_keyboard));
         QCOMPARE(orlixWebManager::getCurrentLauncherWindow(), window); // traced back through the caller

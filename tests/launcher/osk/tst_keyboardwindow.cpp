@@ -64,10 +64,14 @@ private slots:
         QTest::addColumn<QByteArray>("width");
         QTest::addColumn<QByteArray>("height");
         QTest::addColumn<QSize>("size");
-        QTest::newRow("1920x1080") << QByteArray("1920") << QByteArray("1080") << QSize(960, 540);
-        QTest::newRow("unset") << QByteArray() << QByteArray() << QSize(680, 384);
-        QTest::newRow("not numbers") << QByteArray("wide") << QByteArray("tall") << QSize(680, 384);
-        QTest::newRow("small") << QByteArray("1000") << QByteArray("400") << QSize(680, 256);
+        QTest::addColumn<QPoint>("place");
+        // The usual place is 320,464; a smaller screen moves the keyboard up so no row is cut off.
+        QTest::newRow("1920x1080") << QByteArray("1920") << QByteArray("1080") << QSize(960, 540) << QPoint(320, 464);
+        QTest::newRow("1280x720") << QByteArray("1280") << QByteArray("720") << QSize(680, 360) << QPoint(320, 360);
+        QTest::newRow("unset") << QByteArray() << QByteArray() << QSize(680, 384) << QPoint(320, 384);
+        QTest::newRow("not numbers") << QByteArray("wide") << QByteArray("tall") << QSize(680, 384) << QPoint(320, 384);
+        QTest::newRow("small") << QByteArray("1000") << QByteArray("400") << QSize(680, 256) << QPoint(320, 144);
+        QTest::newRow("narrow") << QByteArray("600") << QByteArray("1080") << QSize(680, 540) << QPoint(0, 464);
     }
 
     void geometryWithoutResolutionChange()
@@ -75,16 +79,17 @@ private slots:
         QFETCH(QByteArray, width);
         QFETCH(QByteArray, height);
         QFETCH(QSize, size);
+        QFETCH(QPoint, place);
         setResolutionEnvironment(width, height);
         orlixSoftwareKeyboard keyboard(nullptr);
         QCOMPARE(keyboard.size(), size);
         QCOMPARE(keyboard.windowFlags() & ~Qt::Window, Qt::FramelessWindowHint);
         keyboard.showSoftwareKeyboard(nullptr);
-        QCOMPARE(keyboard.geometry(), QRect(QPoint(320, 464), size));
+        QCOMPARE(keyboard.geometry(), QRect(place, size));
         keyboard.hideSoftwareKeyboard();
         QCOMPARE(keyboard.geometry(), keyboard.placeholderGeometry());
         keyboard.showSoftwareKeyboard(nullptr); // the second opening keeps the first place and size
-        QCOMPARE(keyboard.geometry(), QRect(QPoint(320, 464), size));
+        QCOMPARE(keyboard.geometry(), QRect(place, size));
         keyboard.hideSoftwareKeyboard();
     }
 
