@@ -21,16 +21,27 @@ function(yvk_add_pkgconfig target description requires)
           DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 endfunction()
 
-# yvk_add_qt_test(<name> SOURCES ... LIBS ...) builds one QtTest executable and registers it headless.
+# yvk_add_qt_test(<name> SOURCES ... LIBS ... [FUNCTIONS ...]) builds one QtTest executable and
+# registers it headless. FUNCTIONS runs each named test function in a process of its own (as
+# <name>.<function>), for tests of the launcher's process-wide singletons.
 function(yvk_add_qt_test name)
-  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;FUNCTIONS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE Qt5::Test ${T_LIBS})
-  add_test(NAME ${name} COMMAND ${name})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
+  set(tests)
+  if(T_FUNCTIONS)
+    foreach(function ${T_FUNCTIONS})
+      add_test(NAME ${name}.${function} COMMAND ${name} ${function})
+      list(APPEND tests ${name}.${function})
+    endforeach()
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+    set(tests ${name})
+  endif()
+  set_tests_properties(${tests} PROPERTIES TIMEOUT ${T_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;YVK_SOURCE_DIR=${PROJECT_SOURCE_DIR};YVK_BINARY_DIR=${PROJECT_BINARY_DIR}")
 endfunction()
 

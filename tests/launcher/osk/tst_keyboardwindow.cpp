@@ -264,11 +264,13 @@ private slots:
         orlixSoftwareKeyboard keyboard(nullptr);
         setCursorVisible(false);
         keyboard.showSoftwareKeyboard(nullptr);
+        QCOMPARE(QCursor::pos(), QPoint(1280, 720)); // out of the way in the corner
         QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QVERIFY(!keyboard.eventFilter(&keyboard, &move)); // the cursor comes back and the move goes on
         QVERIFY(getCursorVisible());
         keyboard.hideSoftwareKeyboard();
         QVERIFY(!getCursorVisible()); // the visibility from before the opening
+        QCOMPARE(QCursor::pos(), QPoint(640, 360));
         QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         QVERIFY(keyboard.eventFilter(&keyboard, &press)); // hidden keyboard, hidden cursor: swallowed
         setCursorVisible(true);
