@@ -50,7 +50,9 @@ keys() {
 "$build/launcher/YVKLauncher" -app WEBPORTAL > "$work/launcher.log" 2>&1 &
 launcher_pid=$!
 wait_for_output "Loaded: file://$YVK_DEVICE_ROOT/applications/YVK/demo/portal.html"
-sleep 2
+# The silently preloaded window goes 20 s after its first layout; without a compositing window
+# manager its zero opacity may not hide it until then.
+sleep 22
 yvkshot "$out/portal.png"
 
 # The form, with a name typed on the on-screen keyboard ("ada": its rows, then its OK key).

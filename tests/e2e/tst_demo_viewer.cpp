@@ -99,7 +99,9 @@ void tst_DemoViewer::initTestCase()
     environment.insert("QT_QPA_GENERIC_PLUGINS", "yvkexitkey");
     m_launcher->start({"-app", "WEBPORTAL"});
     QVERIFY2(m_launcher->waitForOutput("Loaded: " + m_pages + "portal.html"), qPrintable(m_launcher->output()));
-    QTRY_VERIFY_WITH_TIMEOUT(portalFocusesTile(0), 30000);
+    // Silently preloaded windows go 20 s after their first layout; without a compositing
+    // window manager their zero opacity may not hide them before that.
+    QTRY_VERIFY_WITH_TIMEOUT(portalFocusesTile(0), 60000);
 }
 
 void tst_DemoViewer::cleanupTestCase()
