@@ -51,18 +51,26 @@ private slots:
     void cleanupTestCase();
     void formFromThePortalTypedWithTheKeyboardAndBackWithExit();
     void videoTakesExitItselfThenReturnsToThePortal();
+    void everyOtherTileOpensItsApplicationAndExitReturns_data();
+    void everyOtherTileOpensItsApplicationAndExitReturns();
 
 private:
+    bool runOnScreen(const QString& program, const QStringList& args, QByteArray* out = nullptr);
     QImage screen();
     void press(const QStringList& keys);
     bool portalFocusesTile(int index);
     bool screenMoves();
+    bool portalWindowMapped();
     QString runningApp();
     int outputCount(const QString& text);
+    void moveToTile(int index);
 
     QScopedPointer<TestEnvironment> m_env;
     QScopedPointer<LauncherProcess> m_launcher;
     QProcess m_xvfb;
+    QProcess m_slowServer;
+    QString m_slowServerPort;
+    int m_tile = 0; // the portal's focused tile
     QString m_display;
     QString m_pages;
 };
@@ -82,8 +90,17 @@ void tst_DemoViewer::initTestCase()
     QVERIFY2(m_display.size() > 1, "Xvfb did not start");
 
     m_env.reset(new TestEnvironment());
+    const QString source = qEnvironmentVariable("YVK_SOURCE_DIR");
+    const QString portFile = m_env->runtimeDir() + "/slowserver.port";
+    m_slowServer.start("python3", {source + "/demo/slowserver.py", "--directory",
+                                   m_env->deviceRoot() + "/applications/YVK/demo/apps", "--port-file", portFile});
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(portFile), 20000);
+    QFile port(portFile);
+    QVERIFY(port.open(QIODevice::ReadOnly));
+    m_slowServerPort = QString::fromLatin1(port.readAll()).trimmed();
+
     QProcess setup;
-    setup.start("bash", {qEnvironmentVariable("YVK_SOURCE_DIR") + "/scripts/demo-setup.sh", m_env->deviceRoot(), "9"});
+    setup.start("bash", {source + "/scripts/demo-setup.sh", m_env->deviceRoot(), m_slowServerPort});
     QVERIFY(setup.waitForFinished(30000));
     QCOMPARE(setup.exitCode(), 0);
     m_pages = "file://" + m_env->deviceRoot() + "/applications/YVK/demo/";
@@ -102,6 +119,7 @@ void tst_DemoViewer::initTestCase()
     // Silently preloaded windows go 20 s after their first layout; without a compositing
     // window manager their zero opacity may not hide them before that.
     QTRY_VERIFY_WITH_TIMEOUT(portalFocusesTile(0), 60000);
+    QVERIFY(portalWindowMapped());
 }
 
 void tst_DemoViewer::cleanupTestCase()
@@ -109,20 +127,32 @@ void tst_DemoViewer::cleanupTestCase()
     if (m_launcher)
         runYvkctl(m_env->runtimeDir(), {"--timeout", "30", "terminate"});
     m_launcher.reset();
-    m_xvfb.terminate();
-    m_xvfb.waitForFinished(10000);
+    for (QProcess* helper : {&m_xvfb, &m_slowServer}) {
+        helper->terminate();
+        helper->waitForFinished(10000);
+    }
+}
+
+// Runs an X client on the test's screen; true when it ends with status 0.
+bool tst_DemoViewer::runOnScreen(const QString& program, const QStringList& args, QByteArray* out)
+{
+    QProcess client;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    environment.insert("DISPLAY", m_display);
+    client.setProcessEnvironment(environment);
+    client.start(program, args);
+    const bool done = client.waitForFinished(20000) && client.exitStatus() == QProcess::NormalExit
+        && client.exitCode() == 0;
+    if (out)
+        *out = client.readAllStandardOutput();
+    return done;
 }
 
 QImage tst_DemoViewer::screen()
 {
     const QString file = m_env->deviceRoot() + "/screen.png";
-    QProcess shot;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "xcb");
-    environment.insert("DISPLAY", m_display);
-    shot.setProcessEnvironment(environment);
-    shot.start(builtProgram("tools/yvkshot"), {file});
-    if (!shot.waitForFinished(20000) || shot.exitCode() != 0)
+    if (!runOnScreen(builtProgram("tools/yvkshot"), {file}))
         return QImage();
     return QImage(file).convertToFormat(QImage::Format_RGB32);
 }
@@ -130,13 +160,7 @@ QImage tst_DemoViewer::screen()
 void tst_DemoViewer::press(const QStringList& keys)
 {
     for (const QString& key : keys) {
-        QProcess xdotool;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("DISPLAY", m_display);
-        xdotool.setProcessEnvironment(environment);
-        xdotool.start("xdotool", {"key", key});
-        QVERIFY(xdotool.waitForFinished(10000));
-        QCOMPARE(xdotool.exitCode(), 0);
+        QVERIFY(runOnScreen("xdotool", {"key", key}));
         QTest::qWait(300); // one key at a time, as a viewer presses them
     }
 }
@@ -164,6 +188,24 @@ bool tst_DemoViewer::screenMoves()
     return !before.isNull() && !after.isNull() && before != after;
 }
 
+// The portal's window (titled after its page) is on the screen, not merely covered.
+bool tst_DemoViewer::portalWindowMapped()
+{
+    QByteArray windows;
+    return runOnScreen("xdotool", {"search", "--onlyvisible", "--name", "^YVK demo"}, &windows)
+        && !windows.trimmed().isEmpty();
+}
+
+// The portal moves its focus one tile on with Right, one back with Left.
+void tst_DemoViewer::moveToTile(int index)
+{
+    for (; m_tile < index; ++m_tile)
+        press({"Right"});
+    for (; m_tile > index; --m_tile)
+        press({"Left"});
+    QTRY_VERIFY_WITH_TIMEOUT(portalFocusesTile(index), 10000);
+}
+
 QString tst_DemoViewer::runningApp()
 {
     return runYvkctl(m_env->runtimeDir(), {"running-app"}).out.trimmed();
@@ -188,6 +230,7 @@ void tst_DemoViewer::formFromThePortalTypedWithTheKeyboardAndBackWithExit()
     QTRY_COMPARE_WITH_TIMEOUT(runningApp(), QString("FORM"), 10000);
     // The form's three fields fill the screen, the portal's tiles are gone.
     QTRY_VERIFY_WITH_TIMEOUT(countColour(screen(), kScreen, kFieldWhite) > 100000, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!portalWindowMapped(), 10000); // it hid itself for "visible=false"
 
     // OK on the name field opens the on-screen keyboard: "h" and "i" from its rows, then its OK;
     // the form, sent with its Send button, carries the text in its address.
@@ -202,6 +245,7 @@ void tst_DemoViewer::formFromThePortalTypedWithTheKeyboardAndBackWithExit()
     press({"Escape"}); // the demo's Exit key
     QTRY_COMPARE_WITH_TIMEOUT(outputCount("Loaded: " + m_pages + "portal.html\n"), portalShows + 1, 15000);
     QTRY_VERIFY_WITH_TIMEOUT(portalFocusesTile(0), 15000);
+    QVERIFY(portalWindowMapped());
     QVERIFY(runningApp() != "FORM");
 }
 
@@ -209,6 +253,7 @@ void tst_DemoViewer::videoTakesExitItselfThenReturnsToThePortal()
 {
     press({"Right", "Right"});
     QTRY_VERIFY_WITH_TIMEOUT(portalFocusesTile(2), 10000);
+    m_tile = 2;
     const int portalShows = outputCount("Loaded: " + m_pages + "portal.html\n");
     press({"Return"});
     QVERIFY(m_launcher->waitForOutput("Loaded: " + m_pages + "apps/video.html"));
@@ -226,6 +271,34 @@ void tst_DemoViewer::videoTakesExitItselfThenReturnsToThePortal()
     press({"Escape"});
     QTRY_COMPARE_WITH_TIMEOUT(outputCount("Loaded: " + m_pages + "portal.html\n"), portalShows + 1, 15000);
     QTRY_VERIFY_WITH_TIMEOUT(portalFocusesTile(2), 15000);
+}
+
+void tst_DemoViewer::everyOtherTileOpensItsApplicationAndExitReturns_data()
+{
+    QTest::addColumn<int>("tile");
+    QTest::addColumn<QString>("app");
+    QTest::addColumn<QString>("page"); // relative to the demo's pages, or the slow server's URL
+    QTest::newRow("notes") << 1 << "NOTES" << "apps/notes.html";
+    QTest::newRow("clock") << 3 << "CLOCK" << "apps/clock.html";
+    QTest::newRow("hbbtv") << 4 << "HBBTV" << "apps/hbbtv.html";
+    QTest::newRow("slow page, served 3 s late") << 5 << "SLOW" << "http://127.0.0.1:%1/slow.html?delay=3";
+    // The dead link is left out: its name lookup would leave 127.0.0.1.
+}
+
+void tst_DemoViewer::everyOtherTileOpensItsApplicationAndExitReturns()
+{
+    QFETCH(int, tile);
+    QFETCH(QString, app);
+    QFETCH(QString, page);
+    moveToTile(tile);
+    const int portalShows = outputCount("Loaded: " + m_pages + "portal.html\n");
+    press({"Return"});
+    QTRY_COMPARE_WITH_TIMEOUT(runningApp(), app, 15000);
+    const QString url = page.startsWith("http") ? page.arg(m_slowServerPort) : m_pages + page;
+    QVERIFY2(m_launcher->waitForOutput("Loaded: " + url + "\n", 20000), qPrintable(m_launcher->output()));
+    press({"Escape"});
+    QTRY_COMPARE_WITH_TIMEOUT(outputCount("Loaded: " + m_pages + "portal.html\n"), portalShows + 1, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(portalFocusesTile(tile), 15000);
 }
 
 QTEST_GUILESS_MAIN(tst_DemoViewer)
