@@ -36,6 +36,8 @@
 
   // Keys are handled here, not by the engine's focus, which an inactive window does not move.
   document.addEventListener("keydown", function (event) {
+    if (document.documentElement.classList.contains("hidden"))
+      return; // an unseen portal starts nothing
     if (event.keyCode === OK) {
       open(current, event);
     } else if (event.keyCode in MOVES) {
