@@ -9,7 +9,7 @@ PACKAGES=(
   libdirectfb-dev
   gstreamer1.0-plugins-base
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth
+  xvfb xauth xdotool
   wpasupplicant psmisc procps iproute2 openssl python3
   "$@"
 )
