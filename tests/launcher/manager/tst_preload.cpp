@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QScreen>
 #include <QWebFrame>
 #include <QWebPage>
 #include <QtTest>
@@ -92,6 +93,7 @@ private slots:
         for (LauncherWindow* window : preloader->windows()) {
             QCOMPARE(window->windowOpacity(), 0.0);
             QVERIFY(window->isFullScreen());
+            QCOMPARE(window->geometry(), window->screen()->geometry());
             QCOMPARE(window->windowOptions().useUiMode, 2);
         }
         QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(home));
