@@ -40,6 +40,13 @@ QStringList takeAll(PreloadList list)
     return taken;
 }
 
+WindowOptions defaultOptionsOf(const QString& appName)
+{
+    WindowOptions options;
+    options.appName = appName;
+    return options;
+}
+
 } // namespace
 
 class tst_Preload : public QObject {
@@ -111,11 +118,7 @@ private slots:
 
     void aPageThatNeverLaysOutStopsTheChain()
     {
-        SilentPreloader preloader([](const QString& appName) {
-            WindowOptions options;
-            options.appName = appName;
-            return options;
-        });
+        SilentPreloader preloader(defaultOptionsOf);
         preloader.setDeletionDelay(100);
         preloader.start(PreloadList::parse(QString("A^%1+B^%2+C^%3")
                                                .arg(m_server.url("/first").toString(),
@@ -132,11 +135,7 @@ private slots:
 
     void aWindowClosedByItsPageIsNotDeletedTwice()
     {
-        SilentPreloader preloader([](const QString& appName) {
-            WindowOptions options;
-            options.appName = appName;
-            return options;
-        });
+        SilentPreloader preloader(defaultOptionsOf);
         preloader.setDeletionDelay(60000);
         preloader.start(PreloadList::parse("A^" + m_server.url("/closing").toString()));
         QTRY_COMPARE(preloader.windows().size(), 1);

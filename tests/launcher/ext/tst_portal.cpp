@@ -1,7 +1,7 @@
 // The portal: shown and hidden by reloading its page with or without a query, on start requests
 // for it, around the applications it starts, and nothing at all once it is gone.
-#include "ext/orlixextfactoryconcrete.h"
 #include "httptestserver.h"
+#include "managerlaunchtarget.h"
 #include "manager/orlixwebmanager.h"
 #include "testenvironment.h"
 #include "window/launcherwindow.h"
@@ -15,15 +15,6 @@
 namespace {
 
 const char kPortal[] = "WEBPORTAL";
-
-LauncherWindow* windowOf(const QString& appName)
-{
-    for (LauncherWindow* window : orlixWebManager::windowList()) {
-        if (window->appName() == appName)
-            return window;
-    }
-    return nullptr;
-}
 
 // Runs a call on a thread of its own, as the service and the launch worker do.
 template <typename Call>
@@ -43,11 +34,7 @@ private slots:
     {
         m_env.reset(new TestEnvironment("[SETTINGS]\n"));
         QDir().mkpath(m_env->deviceRoot() + "/dev/shm");
-        OrlixExtFactoryConcrete* factory = getOrlixExtFactoryConcrete();
-        factory->setLaunchTarget([]() -> QObject* {
-            return orlixWebManager::isInitialized() ? orlixWebManager::getInstance(nullptr) : nullptr;
-        });
-        registerOrlixExtFactory(factory);
+        registerExtensionLaunchingIntoManager();
         m_base.appName = kPortal;
         m_base.urls = QStringList{portalUrl().toString()};
         m_manager = orlixWebManager::getInstance(&m_base);
