@@ -101,4 +101,5 @@ void SilentPreloader::destoryAllPreloads()
     for (const QPointer<LauncherWindow>& window : m_preloadWindows)
         delete window.data();
     m_preloadWindows.clear();
+    disconnect(qApp, &QGuiApplication::focusWindowChanged, this, &SilentPreloader::onFocusWindowChanged);
 }
