@@ -9,7 +9,9 @@
 #include "manager/enginepolicy.h"
 #include "manager/launchappworker.h"
 #include "manager/serviceadapter.h"
+#include "manager/silentpreloader.h"
 #include "memory/memorymanager.h"
+#include "orlixsettings.h"
 #include "osk/orlixsoftwarekeyboard.h"
 #include "toolkit/qmultimediahandler.h"
 #include "toolkit/qvolumeagent.h"
@@ -56,8 +58,7 @@ orlixWebManager::orlixWebManager(WindowOptions* data)
     , m_resolutionHeight(0)
     , m_applyChangeResolution(false)
     , m_recoverFromLastCheckpoint(false)
-    , m_preloadAppIndex(0)
-    , m_preloadUrlIndex(0)
+    , m_preloader(new SilentPreloader([this](const QString& appName) { return loadOptionsFromIni(appName); }, this))
 {
     s_instance = this; // reachable while the first application opens below
     fprintf_ptr(stderr, "### >orlixWebManager::%s[%4d], data=%p\n", __FUNCTION__, __LINE__,
@@ -488,10 +489,24 @@ void orlixWebManager::onRecoverFromLastCheckpoint(QString pageContext, QString u
 void orlixWebManager::buildPreload()
 {
     fprintf_ptr(stderr, "### >orlixWebManager::%s[%4d]\n", __FUNCTION__, __LINE__);
+    const QVariantHash settings = orlixSettings::getInstance()->getSettings().toHash();
+    if (settings.contains("SILENT_PRELOAD"))
+        m_preloader->start(PreloadList::parse(settings.value("SILENT_PRELOAD")));
+}
+
+void orlixWebManager::doPreload()
+{
+    m_preloader->doPreload();
+}
+
+void orlixWebManager::destoryAllPreloads()
+{
+    m_preloader->destoryAllPreloads();
 }
 
 void orlixWebManager::emitShowPortal()
 {
+    fprintf_ptr(stderr, "### >orlixWebManager::%s[%4d]\n", __FUNCTION__, __LINE__);
     emit showPortal();
 }
 

@@ -18,6 +18,7 @@
 class LauncherWindow;
 class MemoryManager;
 class QWidget;
+class SilentPreloader;
 class orlixSoftwareKeyboard;
 
 // A main-thread singleton and the facade of the manager's parts: the window registry, the
@@ -69,6 +70,7 @@ public:
     static QList<LauncherWindow*> windowList();
     int webAppCount() const { return m_webAppCount; }
     WindowOptions* defaultOptions() const { return m_defaultOptions; }
+    SilentPreloader* preloader() const { return m_preloader; }
 
 
     // The web-app-manager service's callbacks; they run on the service's own thread.
@@ -116,6 +118,8 @@ protected slots:
     void hideSoftwareKeyboard();
     void windowClosed();
     void connectMemMgr();
+    void doPreload();
+    void destoryAllPreloads();
 
 private:
     explicit orlixWebManager(WindowOptions* data);
@@ -142,10 +146,8 @@ private:
     int m_resolutionHeight;
     bool m_applyChangeResolution;
     bool m_recoverFromLastCheckpoint;
-    QMap<QString, QVector<QString>> m_preloadApps;
-    QVector<LauncherWindow*> m_preloadWindows;
-    int m_preloadAppIndex;
-    int m_preloadUrlIndex;
+    // The preload list, its cursor and the preloaded windows.
+    SilentPreloader* m_preloader;
 
     WindowRegistry m_qlUiList;
     static std::atomic<bool> m_initialized;

@@ -1,7 +1,7 @@
 // Launching from page script: an application page and the portal start applications through the
 // manager with the script extension object.
-#include "ext/orlixextfactoryconcrete.h"
 #include "httptestserver.h"
+#include "managerlaunchtarget.h"
 #include "manager/orlixwebmanager.h"
 #include "testenvironment.h"
 #include "window/launcherwindow.h"
@@ -11,15 +11,6 @@
 #include <QtTest>
 
 namespace {
-
-LauncherWindow* windowOf(const QString& appName)
-{
-    for (LauncherWindow* window : orlixWebManager::windowList()) {
-        if (window->appName() == appName)
-            return window;
-    }
-    return nullptr;
-}
 
 int windowsOf(const QString& appName)
 {
@@ -45,11 +36,7 @@ private slots:
     {
         m_env.reset(new TestEnvironment("[SETTINGS]\n"));
         QDir().mkpath(m_env->deviceRoot() + "/dev/shm");
-        OrlixExtFactoryConcrete* factory = getOrlixExtFactoryConcrete();
-        factory->setLaunchTarget([]() -> QObject* {
-            return orlixWebManager::isInitialized() ? orlixWebManager::getInstance(nullptr) : nullptr;
-        });
-        registerOrlixExtFactory(factory);
+        registerExtensionLaunchingIntoManager();
         m_manager = orlixWebManager::getInstance(&m_base);
     }
 
