@@ -42,8 +42,12 @@ void orlixExt::hide()
 
 void orlixExt::setHostWindowVisible(bool visible)
 {
-    if (QWidget* view = hostView())
-        view->window()->setVisible(visible);
+    QWidget* view = hostView();
+    if (!view)
+        return;
+    view->window()->setVisible(visible);
+    if (visible)
+        view->window()->activateWindow(); // shown to the viewer, so it takes the keys
 }
 
 bool orlixExt::isShown()

@@ -526,6 +526,10 @@ void orlixWebManager::onShowPortal()
     frame->setUrl(QUrl(portalAddressWithoutQuery(frame)));
     APM_RequestFocus();
     APM_RequestResource(-1);
+    // The viewer is back on the portal: its window takes the keys and answers as the running
+    // application, as a launched window does.
+    m_portalWindow->activateWindow();
+    m_qlUiList.noteShownAndActivated(m_portalWindow);
 }
 
 void orlixWebManager::onHidePortal()

@@ -149,6 +149,7 @@ private slots:
         const QStringList closing = m_env->apmCalls().mid(callsBefore);
         QVERIFY(closing.lastIndexOf("APM_RequestFocus") > closing.lastIndexOf("APM_ReleaseFocus"));
         QVERIFY(closing.contains("APM_RequestResource -1"));
+        QCOMPARE(orlixWebManager::getCurrentLauncherWindow(), m_portal); // the running application again
 
         // Returning is once: a later application started elsewhere does not bring it back.
         m_manager->doStartApp("NEWS", m_server.url("/news").toString());
