@@ -161,6 +161,11 @@ void orlixWebManager::onCreateWindowByJS(LauncherWindow* window)
     if (window->isHbbtvPage())
         connect(window->page(), SIGNAL(createWindowByJS(LauncherWindow*)), this,
                 SLOT(onCreateWindowByJS(LauncherWindow*)));
+    // Its fields call the keyboard like those of a launched window; its URLs are not the
+    // application's checkpoint.
+    connectKeyboard(window);
+    connect(window, &LauncherWindow::windowClosed, this, [this, window] { m_qlUiList.markClosed(window); });
+    connect(window, &LauncherWindow::windowClosed, this, &orlixWebManager::windowClosed);
 }
 
 void orlixWebManager::onDestroyed(QObject* obj)
@@ -373,15 +378,20 @@ void orlixWebManager::showLaunchedWindow(LauncherWindow* window, const WindowOpt
 // The keyboard, checkpoint and destruction links every launched window has.
 void orlixWebManager::connectWindow(LauncherWindow* window)
 {
-    connect(window, &LauncherWindow::showSoftwareKeyboard, this, &orlixWebManager::showSoftwareKeyboard);
-    if (m_softwareKeyboard)
-        connect(m_softwareKeyboard, &orlixSoftwareKeyboard::visibleChanged, window,
-                &LauncherWindow::onSoftwareKeyboardChange);
+    connectKeyboard(window);
     connect(window, &LauncherWindow::updateUrl, this, &orlixWebManager::updateUrlCheckpoint);
     connect(window, &LauncherWindow::removeUrlCheckpoint, this, &orlixWebManager::removeUrlCheckpoint);
     updateUrlCheckpoint(m_defaultOptions->appName, m_defaultOptions->urls.value(0));
     connect(window, &LauncherWindow::windowClosed, this, [this, window] { m_qlUiList.markClosed(window); });
     connect(window, &QObject::destroyed, this, &orlixWebManager::onDestroyed);
+}
+
+void orlixWebManager::connectKeyboard(LauncherWindow* window)
+{
+    connect(window, &LauncherWindow::showSoftwareKeyboard, this, &orlixWebManager::showSoftwareKeyboard);
+    if (m_softwareKeyboard)
+        connect(m_softwareKeyboard, &orlixSoftwareKeyboard::visibleChanged, window,
+                &LauncherWindow::onSoftwareKeyboardChange);
 }
 
 void orlixWebManager::onLaunchAppFromExt(QString appName, QString url)

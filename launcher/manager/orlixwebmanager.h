@@ -130,6 +130,7 @@ private:
     QString configuredUrl(const QString& appName) const;
     bool initWebApp(WindowOptions* options);
     void connectWindow(LauncherWindow* window);
+    void connectKeyboard(LauncherWindow* window);
     void showLaunchedWindow(LauncherWindow* window, const WindowOptions& options);
     void buildPreload();
     void releaseFocusOrReturnToPortal();

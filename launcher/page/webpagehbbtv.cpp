@@ -1,5 +1,12 @@
 #include "page/webpagehbbtv.h"
 
+#include "tracesink.h"
+
+#include <QWebFrame>
+#include <QWidget>
+
+#include <utility>
+
 WebPageHbbtv::WebPageHbbtv(QObject* parent)
     : LauncherPage<QWebApplication>(parent, true)
 {
@@ -13,6 +20,31 @@ QString WebPageHbbtv::userAgentForUrl(const QUrl& url) const
     // Read on every request: the application manager may change the language at any time.
     const QString language = QString::fromLatin1(qgetenv("LC_ALL"));
     return QString(userAgent()).replace(QLatin1String("%LANG"), language);
+}
+
+void WebPageHbbtv::setWindowCreator(ScriptWindowCreator creator)
+{
+    m_windowCreator = std::move(creator);
+}
+
+QWebPage* WebPageHbbtv::createWindow(WebWindowType type)
+{
+    fprintf_ptr(stderr, "### >WebPageHbbtv::%s[%4d], type=%d\n", __FUNCTION__, __LINE__, int(type));
+    const ScriptWindow opened = m_windowCreator ? m_windowCreator() : ScriptWindow();
+    if (!opened.window || !opened.widget || !opened.page)
+        return nullptr;
+    opened.widget->setObjectName(QStringLiteral("WidgetMode"));
+    emit createWindowByJS(opened.window); // the manager owns it from here on
+    if (type == WebModalDialog) {
+        opened.widget->setWindowModality(Qt::ApplicationModal);
+    } else {
+        opened.widget->resize(1280, 720);
+        opened.widget->setWindowFlags(Qt::FramelessWindowHint);
+        opened.page->mainFrame()->setScrollBarPolicy(Qt::Vertical, Qt::ScrollBarAlwaysOff);
+        opened.page->mainFrame()->setScrollBarPolicy(Qt::Horizontal, Qt::ScrollBarAlwaysOff);
+    }
+    opened.widget->show();
+    return opened.page;
 }
 
 void WebPageHbbtv::openUrlInDefaultBrowser(const QUrl& url)

@@ -4,6 +4,7 @@
 
 #include "hbbtv/qwebapplication.h"
 #include "page/launcherpage.h"
+#include "page/scriptwindowcreator.h"
 
 #include <QUrl>
 
@@ -18,6 +19,9 @@ public:
     // "%LANG" in the configured user agent becomes the current value of LC_ALL.
     QString userAgentForUrl(const QUrl& url) const override;
 
+    // Set by the window that shows the page; without one, scripts of the page open no window.
+    void setWindowCreator(ScriptWindowCreator creator);
+
 signals:
     void createWindowByJS(LauncherWindow* window);
     // A media element of the page changed state (the platform engine's page signal).
@@ -28,6 +32,14 @@ public slots:
     void openUrlInDefaultBrowser(const QUrl& url = QUrl());
     // Reached by name as well, so a slot of this class; the rule is the shared one.
     bool shouldInterruptJavaScript() override { return LauncherPage::shouldInterruptJavaScript(); }
+
+protected:
+    // A window a script opens is a launcher window that the manager adopts: a modal dialog is
+    // application-modal, any other window a frameless 1280 x 720 one without scroll bars.
+    QWebPage* createWindow(WebWindowType type) override;
+
+private:
+    ScriptWindowCreator m_windowCreator;
 };
 
 #endif

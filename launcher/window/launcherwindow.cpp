@@ -21,6 +21,7 @@
 #include "window/editableelement.h"
 #include "window/graphicswebview.h"
 #include "window/injectedinputevent.h"
+#include "window/scriptwindowfactory.h"
 #include "window/urlloader.h"
 #include "window/webinspector.h"
 #include "window/webviewgraphicsbased.h"
@@ -131,6 +132,7 @@ LauncherWindow::LauncherWindow(QWebPage* page, WindowOptions* options, QGraphics
     createLoadingIcon();
     configureDisplayLayer(QumoSystem::GetInstance()->directFB(), "WEB_WIDTH_FOR_WEBPORTAL", "WEB_HEIGHT_FOR_WEBPORTAL");
     resolveRedirect();
+    ScriptWindowFactory::attachTo(this);
 }
 
 LauncherWindow::~LauncherWindow()
