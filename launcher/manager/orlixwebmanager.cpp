@@ -349,7 +349,9 @@ bool orlixWebManager::initWebApp(WindowOptions* options)
                 SLOT(onCreateWindowByJS(LauncherWindow*)));
     connect(window, &LauncherWindow::windowClosed, this, &orlixWebManager::windowClosed);
 
-    window->load(options->urls.isEmpty() ? QString("about:blank") : options->urls.first());
+    // A launch by name of an application with no URL of its own carries an empty one.
+    const QString firstUrl = options->urls.value(0);
+    window->load(firstUrl.isEmpty() ? QString("about:blank") : firstUrl);
     showLaunchedWindow(window, *options);
     if (m_resolutionWidth > 0 && m_resolutionHeight > 0)
         changeResolution(window, m_resolutionWidth, m_resolutionHeight);

@@ -6,6 +6,7 @@
 #include "testenvironment.h"
 #include "window/launcherwindow.h"
 
+#include <QWebFrame>
 #include <QWebPage>
 #include <QtTest>
 
@@ -107,6 +108,20 @@ private slots:
         QCOMPARE(orlixWebManager::windowList().size(), 1);
         QCOMPARE(orlixWebManager::windowList().first()->urls(), QStringList{"about:blank#own"});
         QCOMPARE(checkpoint(), QString("OWNURL^about:blank#own"));
+    }
+
+    void nameWithoutAnyUrlOpensABlankPageAndKeepsTheCheckpoint()
+    {
+        m_manager->doStartApp("NEWS", m_server.url("/watched").toString());
+        const QString watched = "NEWS^" + m_server.url("/watched").toString();
+        QCOMPARE(checkpoint(), watched);
+        m_manager->doStartApp("NOURL", "");
+        LauncherWindow* window = orlixWebManager::windowList().last();
+        QCOMPARE(window->appName(), QString("NOURL"));
+        QSignalSpy loaded(window->page(), &QWebPage::loadFinished);
+        QTRY_COMPARE_WITH_TIMEOUT(window->page()->mainFrame()->url(), QUrl("about:blank"), 20000);
+        loaded.wait(1000); // a load of anything else would report here
+        QCOMPARE(checkpoint(), watched);
     }
 
     void emptyNameOpensNothing()
