@@ -100,9 +100,10 @@ void ServiceAdapter::runInMainThread(std::function<void()> work)
 
 void ServiceAdapter::receiveCommand(int cmd, const char* args)
 {
-    const QString text = QString::fromLatin1(args ? args : "");
+    // The middleware's byte strings are UTF-8, like everything the launcher reads and writes.
+    const QString text = QString::fromUtf8(args ? args : "");
     fprintf_ptr(stderr, "### >orlixWebManager::%s[%4d], cmd=%d, args=%s\n", __FUNCTION__, __LINE__, cmd,
-                text.toLatin1().constData());
+                text.toUtf8().constData());
     if (refusedWhileClosingDown(__FUNCTION__, __LINE__))
         return;
     orlixWebManager* manager = orlixWebManager::getInstance(nullptr);
@@ -122,11 +123,11 @@ void ServiceAdapter::receiveCommand(int cmd, const char* args)
     const char* name = commandName(cmd);
     if (!name) {
         fprintf_ptr(stderr, "###  orlixWebManager::%s[%4d], warning, command [%d][%s] not handled!", __FUNCTION__,
-                    __LINE__, cmd, text.toLatin1().constData());
+                    __LINE__, cmd, text.toUtf8().constData());
         return;
     }
     fprintf_ptr(stderr, "###  orlixWebManager::%s[%4d], handle %s, args=%s", __FUNCTION__, __LINE__, name,
-                text.toLatin1().constData());
+                text.toUtf8().constData());
     switch (cmd) {
     case E_WEBAPPMGR_COMMAND_LAUNCH_APP:
         if (fields.isEmpty()) {
@@ -303,7 +304,7 @@ void ServiceAdapter::receiveQuery(int query, unsigned size, char* answer)
     runInMainThread([shared] {
         if (LauncherWindow* current = orlixWebManager::getCurrentLauncherWindow()) {
             shared->found = true;
-            shared->name = current->appName().toLocal8Bit();
+            shared->name = current->appName().toUtf8();
         }
         shared->ready.release();
     });
@@ -359,7 +360,7 @@ void ServiceAdapter::loadPage(const char* uri, int index)
                 index);
     if (refusedWhileClosingDown(__FUNCTION__, __LINE__) || !uri)
         return;
-    const QString target = QString::fromLatin1(uri);
+    const QString target = QString::fromUtf8(uri);
     runInMainThread([target, index] { loadPageInMainThread(target, index); });
 }
 
@@ -371,7 +372,7 @@ void ServiceAdapter::loadPageInMainThread(const QString& uri, int index)
         for (int i = 0; i < windows.size(); ++i) {
             if (LauncherWindow* window = windows.at(i))
                 qDebug("  orlixWebManager::%s[%4d], LauncherWindow[%d]=%s", __FUNCTION__, __LINE__, i,
-                       window->appName().toLocal8Bit().constData());
+                       window->appName().toUtf8().constData());
         }
         return;
     }
