@@ -55,12 +55,19 @@ const int kQueryAnswerTimeoutMs = 10000;
 
 } // namespace
 
+bool ServiceAdapter::startService()
+{
+    const int result = WebAppMgrService_Instantiate(); // 0 as well when already serving
+    if (result != 0)
+        qDebug() << "Warning, create WebAppMgr IPC Server failed: " << result;
+    return result == 0;
+}
+
 void ServiceAdapter::registerCallbacks()
 {
     fprintf_ptr(stderr, "### >orlixWebManager::%s[%4d]\n", "initWebAppMgrService", __LINE__);
     qDebug() << "Start to launch WebAppMgr IPC Server " << "initWebAppMgrService";
-    if (int result = WebAppMgrService_Instantiate())
-        qDebug() << "Warning, create WebAppMgr IPC Server failed: " << result;
+    startService();
     const auto check = [](int result, const char* message) {
         if (result != 0)
             qDebug() << message << result;
