@@ -226,9 +226,21 @@ void orlixWebManager::waitAllWebAppClosed()
 
 void orlixWebManager::requestClose(LauncherWindow* window, bool forceCloseByLauncher)
 {
-    if (forceCloseByLauncher || window->windowOptions().canExitKeyCloseWindow)
+    if (forceCloseByLauncher || window->windowOptions().canExitKeyCloseWindow) {
         m_qlUiList.markClosed(window);
+        forgetCheckpointOf(window);
+    }
     window->emitClosePage(forceCloseByLauncher);
+}
+
+// An application the middleware closed on purpose is not what a restart should bring back.
+// Only its own checkpoint goes: the last one may be another application's.
+void orlixWebManager::forgetCheckpointOf(LauncherWindow* window)
+{
+    disconnect(window, &LauncherWindow::updateUrl, this, &orlixWebManager::updateUrlCheckpoint);
+    QStringList fields;
+    if (CheckpointFile().read(&fields) && fields.value(0) == window->appName())
+        removeUrlCheckpoint();
 }
 
 void orlixWebManager::emitIpcForceExitAllApps()
