@@ -48,8 +48,8 @@ int main(int argc, char** argv)
     LauncherApplication app(argc, argv);
     // A launcher the middleware cannot reach is of no use: end before anything is shown.
     if (!ServiceAdapter::startService()) {
-        fprintf(stderr, "[YVK]The web-app-manager service cannot be served (another YVKLauncher already "
-                        "serves it?), exiting\n");
+        fprintf(stderr, "[YVK]Cannot serve the web-app-manager service: another YVKLauncher serves it already, "
+                        "or its runtime directory is unusable. Exiting.\n");
         return 1;
     }
     orlixWebManager::getInstance(&windowOptions);

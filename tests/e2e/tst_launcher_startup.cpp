@@ -74,7 +74,7 @@ private slots:
         second.environment().remove("YVK_APM_JOIN_FAIL");
         QVERIFY2(second.runToEnd({"-app", "NEWS"}), qPrintable(second.output()));
         QCOMPARE(second.exitCode(), 1);
-        QVERIFY2(second.output().contains("another YVKLauncher already serves it"), qPrintable(second.output()));
+        QVERIFY2(second.output().contains("another YVKLauncher serves it already"), qPrintable(second.output()));
         QVERIFY(!second.output().contains("Create Manager Successfully"));
         QVERIFY(readCheckpoint(m_env->deviceRoot()).isEmpty()); // it opened no application
         QCOMPARE(m_env->postedEvents().count("YVKLauncherMemoryMonitor NotifyGuardYVKLauncherStandby"), 1);
