@@ -49,6 +49,12 @@ bool DeviceFile::writeWhole(const std::string& path, const std::string& text)
     return ok;
 }
 
+bool DeviceFile::keepOwnerOnly(const std::string& path)
+{
+    const int fd = yvk::openPrivateFile(path, O_WRONLY); // opening for writing sets 0600
+    return fd >= 0 && ::close(fd) == 0;
+}
+
 std::string DeviceFile::firstLine(const std::string& path)
 {
     std::vector<Line> lines;

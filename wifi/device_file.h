@@ -18,6 +18,10 @@ public:
     // Replaces the whole file with text (mode 0600). False when it cannot be written.
     static bool writeWhole(const std::string& path, const std::string& text);
 
+    // Makes an existing private file owner-only (0600) again, for files that another program
+    // rewrites with its own mode. False when there is no such file.
+    static bool keepOwnerOnly(const std::string& path);
+
     // The first line, without its line end; empty when the file cannot be read.
     static std::string firstLine(const std::string& path);
 

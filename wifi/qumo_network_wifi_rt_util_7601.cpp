@@ -880,6 +880,9 @@ bool RtUtil::RunConnectPasses(int passLimit, const std::function<int32_t()>& onC
     for (int pass = 0;;) {
         WifiClock::sleep(1);
         PthreadLock lock(&m_mutex);
+        // With update_config=1 the supplicant saves the configuration, keys included, with its
+        // own mode (after WPS above all): the file is made owner-only again at every pass.
+        DeviceFile::keepOwnerOnly(WifiPaths::supplicantConf());
         if (!m_bConnectRunning)
             return false;
         if (pass > passLimit) {

@@ -2,6 +2,7 @@
 
 #include "orlixsettings.h"
 #include "securestorage/securestorage.h"
+#include "settingsurls.h"
 
 #include <QUrl>
 #include <QVariant>
@@ -49,10 +50,7 @@ QString ApplicationCredential::configuredOrigin(const QString& appName)
         return QString();
     const QVariant value =
         orlixSettings::getInstance()->getGroupConfig(appName.toUpper()).toHash().value(QStringLiteral("URL"));
-    // An unquoted list has already been cut at its commas by the settings reader.
-    const QString first = value.type() == QVariant::StringList ? value.toStringList().value(0)
-                                                               : value.toString().section(',', 0, 0);
-    return originOf(QUrl(first.trimmed()));
+    return originOf(QUrl(SettingsUrls::fromValue(value).value(0).trimmed()));
 }
 
 QString ApplicationCredential::originOf(const QUrl& url)

@@ -2,6 +2,7 @@
 #include "manager/applicationoptions.h"
 
 #include "orlixsettings.h"
+#include "settingsurls.h"
 #include "tracesink.h"
 
 #include <QVariantHash>
@@ -47,10 +48,8 @@ const OptionKey kOptionKeys[] = {
     {"URL",
      [](WindowOptions& o, const QVariant& v) {
          // Command-line URLs win over the section's.
-         // Unquoted, the reader has already cut the text at its commas.
-         const QString text = v.type() == QVariant::StringList ? v.toStringList().join(',') : v.toString();
          if (o.urls.isEmpty())
-             o.urls = text.split(',', Qt::SkipEmptyParts);
+             o.urls = SettingsUrls::fromValue(v);
      }},
     YVK_TEXT("USER_AGENT", userAgent),
     {"PAGE_REDIRECT_URL",

@@ -232,9 +232,21 @@ void orlixWebManager::waitAllWebAppClosed()
 
 void orlixWebManager::requestClose(LauncherWindow* window, bool forceCloseByLauncher)
 {
-    if (forceCloseByLauncher || window->windowOptions().canExitKeyCloseWindow)
+    if (forceCloseByLauncher || window->windowOptions().canExitKeyCloseWindow) {
         m_qlUiList.markClosed(window);
+        forgetCheckpointOf(window);
+    }
     window->emitClosePage(forceCloseByLauncher);
+}
+
+// An application the middleware closed on purpose is not what a restart should bring back.
+// Only its own checkpoint goes: the last one may be another application's.
+void orlixWebManager::forgetCheckpointOf(LauncherWindow* window)
+{
+    disconnect(window, &LauncherWindow::updateUrl, this, &orlixWebManager::updateUrlCheckpoint);
+    QStringList fields;
+    if (CheckpointFile().read(&fields) && fields.value(0) == window->appName())
+        removeUrlCheckpoint();
 }
 
 void orlixWebManager::emitIpcForceExitAllApps()
@@ -355,7 +367,9 @@ bool orlixWebManager::initWebApp(WindowOptions* options)
                 SLOT(onCreateWindowByJS(LauncherWindow*)));
     connect(window, &LauncherWindow::windowClosed, this, &orlixWebManager::windowClosed);
 
-    window->load(options->urls.isEmpty() ? QString("about:blank") : options->urls.first());
+    // A launch by name of an application with no URL of its own carries an empty one.
+    const QString firstUrl = options->urls.value(0);
+    window->load(firstUrl.isEmpty() ? QString("about:blank") : firstUrl);
     showLaunchedWindow(window, *options);
     if (m_resolutionWidth > 0 && m_resolutionHeight > 0)
         changeResolution(window, m_resolutionWidth, m_resolutionHeight);

@@ -43,7 +43,7 @@ public:
 
     void waitAllWebAppClosed();
     // Asks window to close its page; a window that will close no longer counts as running its
-    // application, even before its queued close has run.
+    // application, even before its queued close has run, and takes its checkpoint along.
     void requestClose(LauncherWindow* window, bool forceCloseByLauncher);
     void emitIpcForceExitAllApps();
 
@@ -131,6 +131,7 @@ private:
     bool initWebApp(WindowOptions* options);
     void connectWindow(LauncherWindow* window);
     void connectKeyboard(LauncherWindow* window);
+    void forgetCheckpointOf(LauncherWindow* window);
     void showLaunchedWindow(LauncherWindow* window, const WindowOptions& options);
     void buildPreload();
     void releaseFocusOrReturnToPortal();

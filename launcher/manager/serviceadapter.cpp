@@ -55,12 +55,19 @@ const int kQueryAnswerTimeoutMs = 10000;
 
 } // namespace
 
+bool ServiceAdapter::startService()
+{
+    const int result = WebAppMgrService_Instantiate(); // 0 as well when already serving
+    if (result != 0)
+        qDebug() << "Warning, create WebAppMgr IPC Server failed: " << result;
+    return result == 0;
+}
+
 void ServiceAdapter::registerCallbacks()
 {
     fprintf_ptr(stderr, "### >orlixWebManager::%s[%4d]\n", "initWebAppMgrService", __LINE__);
     qDebug() << "Start to launch WebAppMgr IPC Server " << "initWebAppMgrService";
-    if (int result = WebAppMgrService_Instantiate())
-        qDebug() << "Warning, create WebAppMgr IPC Server failed: " << result;
+    startService();
     const auto check = [](int result, const char* message) {
         if (result != 0)
             qDebug() << message << result;
@@ -100,9 +107,10 @@ void ServiceAdapter::runInMainThread(std::function<void()> work)
 
 void ServiceAdapter::receiveCommand(int cmd, const char* args)
 {
-    const QString text = QString::fromLatin1(args ? args : "");
+    // The middleware's byte strings are UTF-8, like everything the launcher reads and writes.
+    const QString text = QString::fromUtf8(args ? args : "");
     fprintf_ptr(stderr, "### >orlixWebManager::%s[%4d], cmd=%d, args=%s\n", __FUNCTION__, __LINE__, cmd,
-                text.toLatin1().constData());
+                text.toUtf8().constData());
     if (refusedWhileClosingDown(__FUNCTION__, __LINE__))
         return;
     orlixWebManager* manager = orlixWebManager::getInstance(nullptr);
@@ -122,11 +130,11 @@ void ServiceAdapter::receiveCommand(int cmd, const char* args)
     const char* name = commandName(cmd);
     if (!name) {
         fprintf_ptr(stderr, "###  orlixWebManager::%s[%4d], warning, command [%d][%s] not handled!", __FUNCTION__,
-                    __LINE__, cmd, text.toLatin1().constData());
+                    __LINE__, cmd, text.toUtf8().constData());
         return;
     }
     fprintf_ptr(stderr, "###  orlixWebManager::%s[%4d], handle %s, args=%s", __FUNCTION__, __LINE__, name,
-                text.toLatin1().constData());
+                text.toUtf8().constData());
     switch (cmd) {
     case E_WEBAPPMGR_COMMAND_LAUNCH_APP:
         if (fields.isEmpty()) {
@@ -303,7 +311,7 @@ void ServiceAdapter::receiveQuery(int query, unsigned size, char* answer)
     runInMainThread([shared] {
         if (LauncherWindow* current = orlixWebManager::getCurrentLauncherWindow()) {
             shared->found = true;
-            shared->name = current->appName().toLocal8Bit();
+            shared->name = current->appName().toUtf8();
         }
         shared->ready.release();
     });
@@ -359,7 +367,7 @@ void ServiceAdapter::loadPage(const char* uri, int index)
                 index);
     if (refusedWhileClosingDown(__FUNCTION__, __LINE__) || !uri)
         return;
-    const QString target = QString::fromLatin1(uri);
+    const QString target = QString::fromUtf8(uri);
     runInMainThread([target, index] { loadPageInMainThread(target, index); });
 }
 
@@ -371,7 +379,7 @@ void ServiceAdapter::loadPageInMainThread(const QString& uri, int index)
         for (int i = 0; i < windows.size(); ++i) {
             if (LauncherWindow* window = windows.at(i))
                 qDebug("  orlixWebManager::%s[%4d], LauncherWindow[%d]=%s", __FUNCTION__, __LINE__, i,
-                       window->appName().toLocal8Bit().constData());
+                       window->appName().toUtf8().constData());
         }
         return;
     }

@@ -16,6 +16,9 @@ class QWidget;
 // widget; the *InMainThread operations and applyDisplayPath run in the main thread.
 class ServiceAdapter {
 public:
+    // Starts serving the middleware; false when the service cannot be had, above all because
+    // another process already serves this runtime directory.
+    static bool startService();
     // Registers the manager's callbacks with the service.
     static void registerCallbacks();
 

@@ -3,6 +3,7 @@
 #include "displaylayer.h"
 #include "hbbtv/hbbtvdriver.h"
 #include "manager/orlixwebmanager.h"
+#include "manager/serviceadapter.h"
 #include "memory/memorymanager.h"
 #include "shell/apmclient.h"
 #include "shell/launcherapplication.h"
@@ -45,6 +46,12 @@ int main(int argc, char** argv)
     applyStartupLocale();
 
     LauncherApplication app(argc, argv);
+    // A launcher the middleware cannot reach is of no use: end before anything is shown.
+    if (!ServiceAdapter::startService()) {
+        fprintf(stderr, "[YVK]Cannot serve the web-app-manager service: another YVKLauncher serves it already, "
+                        "or its runtime directory is unusable. Exiting.\n");
+        return 1;
+    }
     orlixWebManager::getInstance(&windowOptions);
     NotifyOrlixWebManagerIsReady();
     qDebug("Create Manager Successfully");

@@ -35,5 +35,5 @@ CtlResult runYvkctl(const QString& runtimeDir, const QStringList& args)
 QString readCheckpoint(const QString& deviceRoot)
 {
     QFile file(deviceRoot + "/dev/shm/YVKLauncher.checkpoint");
-    return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }

@@ -22,7 +22,7 @@ void useTestEnvironment(LauncherProcess& launcher, const TestEnvironment& env);
 // The built yvkctl with args, against the launcher of runtimeDir.
 CtlResult runYvkctl(const QString& runtimeDir, const QStringList& args);
 
-// The checkpoint file's text under deviceRoot, empty when there is none.
+// The checkpoint file's text (UTF-8) under deviceRoot, empty when there is none.
 QString readCheckpoint(const QString& deviceRoot);
 
 #endif

@@ -152,6 +152,20 @@ EXIT_KEY_CLOSE_WINDOW=1
         QTRY_VERIFY_WITH_TIMEOUT(m_env->postedEvents().contains("YVKLauncherMemoryMonitor NotifyGuardLoadingFinish"), 20000);
     }
 
+    void namesAndUrlsOutsideAsciiArriveAsSent()
+    {
+        // Each page exists only under its UTF-8 name and marks the address once it has run.
+        const QString opened = pageMarking(QString::fromUtf8("/é.html"), "opened");
+        const QString reloaded = pageMarking(QString::fromUtf8("/ü 中.html"), "reloaded");
+        const QString name = QString::fromUtf8("CAFÉ");
+        startAndWait();
+        QCOMPARE(ctl({"launch", name, opened}).status, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(checkpoint(), name + "^about:blank#opened", 20000);
+        QCOMPARE(ctl({"running-app"}).out.trimmed(), name);
+        QCOMPARE(ctl({"load-page", reloaded, "0"}).status, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(checkpoint(), name + "^about:blank#reloaded", 20000);
+    }
+
     void refusesWhatItMustNotServe()
     {
         startAndWait();
@@ -201,6 +215,16 @@ private:
     QString checkpoint() const
     {
         return readCheckpoint(m_env->deviceRoot());
+    }
+
+    // A file page under the device root that moves to "about:blank#mark"; its file URL.
+    QString pageMarking(const QString& fileName, const char* mark) const
+    {
+        QFile page(m_env->deviceRoot() + fileName);
+        if (!page.open(QIODevice::WriteOnly))
+            return QString();
+        page.write(QByteArray("<script>location.replace('about:blank#") + mark + "');</script>");
+        return QUrl::fromLocalFile(page.fileName()).toString();
     }
 
     QScopedPointer<TestEnvironment> m_env;

@@ -62,6 +62,25 @@ private slots:
         QVERIFY(m_env->postedEvents().isEmpty());
     }
 
+    void aSecondLauncherOnTheSameServiceSaysSoAndEnds()
+    {
+        m_env.reset(new TestEnvironment("[SETTINGS]\n\n[NEWS]\nURL=about:blank#second\n"));
+        QDir().mkpath(m_env->deviceRoot() + "/dev/shm");
+        useTestEnvironment(*m_launcher, *m_env);
+        m_launcher->start({});
+        QVERIFY(m_launcher->waitForOutput("Create Manager Successfully"));
+        LauncherProcess second;
+        useTestEnvironment(second, *m_env);
+        second.environment().remove("YVK_APM_JOIN_FAIL");
+        QVERIFY2(second.runToEnd({"-app", "NEWS"}), qPrintable(second.output()));
+        QCOMPARE(second.exitCode(), 1);
+        QVERIFY2(second.output().contains("another YVKLauncher serves it already"), qPrintable(second.output()));
+        QVERIFY(!second.output().contains("Create Manager Successfully"));
+        QVERIFY(readCheckpoint(m_env->deviceRoot()).isEmpty()); // it opened no application
+        QCOMPARE(m_env->postedEvents().count("YVKLauncherMemoryMonitor NotifyGuardYVKLauncherStandby"), 1);
+        QCOMPARE(runYvkctl(m_env->runtimeDir(), {"running-app"}).status, 3); // the first one still serves
+    }
+
     void runsAndAnnouncesItself()
     {
         m_launcher->start({});

@@ -299,6 +299,17 @@ TEST_F(WifiWorkerTest, WpsPushButtonHandsBackTheNetworkTheSupplicantStored)
     EXPECT_STREQ("WpsNet", connectedAp().ssId);
 }
 
+TEST_F(WifiWorkerTest, WpsLeavesTheStoredKeyOwnerOnly)
+{
+    m_root->write("/fake/wps_network", kWpsNetwork);
+    ASSERT_EQ(0, connectWps(wpsRequest(QUMO_NETWORK_WIFI_WPS_PUSH_BUTTON)));
+    EXPECT_EQ(1, onlyCallback().result);
+    ASSERT_NE(std::string::npos, m_root->read("/dev/shm/wpa_supplicant.conf").find("wps-pass-123"));
+    struct stat st = {};
+    ASSERT_EQ(0, stat(m_root->path("/dev/shm/wpa_supplicant.conf").c_str(), &st));
+    EXPECT_EQ(0600u, st.st_mode & 0777);
+}
+
 TEST_F(WifiWorkerTest, WpsPinReachesTheClientButNeverTheLog)
 {
     m_root->write("/fake/wps_network", kWpsNetwork);

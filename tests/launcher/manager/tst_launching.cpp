@@ -4,8 +4,10 @@
 #include "manager/checkpointfile.h"
 #include "manager/orlixwebmanager.h"
 #include "testenvironment.h"
+#include "webappmgr/webappmgr.h"
 #include "window/launcherwindow.h"
 
+#include <QWebFrame>
 #include <QWebPage>
 #include <QtTest>
 
@@ -19,6 +21,9 @@ TRANSPARENT_BACKGROUND=1
 
 [OWNURL]
 URL=about:blank#own
+
+[CLOSABLE]
+EXIT_KEY_CLOSE_WINDOW=1
 )";
 
 class tst_Launching : public QObject {
@@ -107,6 +112,49 @@ private slots:
         QCOMPARE(orlixWebManager::windowList().size(), 1);
         QCOMPARE(orlixWebManager::windowList().first()->urls(), QStringList{"about:blank#own"});
         QCOMPARE(checkpoint(), QString("OWNURL^about:blank#own"));
+    }
+
+    void nameWithoutAnyUrlOpensABlankPageAndKeepsTheCheckpoint()
+    {
+        m_manager->doStartApp("NEWS", m_server.url("/watched").toString());
+        const QString watched = "NEWS^" + m_server.url("/watched").toString();
+        QCOMPARE(checkpoint(), watched);
+        m_manager->doStartApp("NOURL", "");
+        LauncherWindow* window = orlixWebManager::windowList().last();
+        QCOMPARE(window->appName(), QString("NOURL"));
+        QSignalSpy loaded(window->page(), &QWebPage::loadFinished);
+        QTRY_COMPARE_WITH_TIMEOUT(window->page()->mainFrame()->url(), QUrl("about:blank"), 20000);
+        loaded.wait(1000); // a load of anything else would report here
+        QCOMPARE(checkpoint(), watched);
+    }
+
+    void aCloseByCommandTakesTheApplicationsCheckpointAlong()
+    {
+        m_manager->doStartApp("CLOSABLE", m_server.url("/closable").toString());
+        m_manager->doStartApp("STAYS", m_server.url("/stays").toString());
+        const QString stays = "STAYS^" + m_server.url("/stays").toString();
+        QCOMPARE(checkpoint(), stays);
+        // Another application's close leaves the checkpoint alone.
+        orlixWebManager::receiveCommand(E_WEBAPPMGR_COMMAND_CLOSE_APP, "CLOSABLE");
+        QTRY_COMPARE(orlixWebManager::windowList().size(), 1);
+        QCOMPARE(checkpoint(), stays);
+        // An application that keeps its window on Exit is still running: its checkpoint stays.
+        orlixWebManager::receiveCommand(E_WEBAPPMGR_COMMAND_CLOSE_APP, "STAYS");
+        QTest::qWait(200);
+        QCOMPARE(orlixWebManager::windowList().size(), 1);
+        QCOMPARE(checkpoint(), stays);
+
+        m_manager->doStartApp("CLOSABLE", m_server.url("/again").toString());
+        QCOMPARE(checkpoint(), "CLOSABLE^" + m_server.url("/again").toString());
+        orlixWebManager::receiveCommand(E_WEBAPPMGR_COMMAND_CLOSE_APP, "CLOSABLE");
+        QTRY_COMPARE(orlixWebManager::windowList().size(), 1);
+        QVERIFY(!QFile::exists(CheckpointFile().path()));
+
+        m_manager->doStartApp("CLOSABLE", m_server.url("/last").toString());
+        QCOMPARE(checkpoint(), "CLOSABLE^" + m_server.url("/last").toString());
+        m_manager->onForceExitAllApps(); // what the exit-all and terminate commands do
+        QTRY_VERIFY(orlixWebManager::windowList().isEmpty());
+        QVERIFY(!QFile::exists(CheckpointFile().path()));
     }
 
     void emptyNameOpensNothing()

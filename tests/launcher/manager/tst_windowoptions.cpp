@@ -52,11 +52,27 @@ SUPRESS_WEBCORE_WARNING_MESSAGE=1
 [YOUTUBE]
 URL=http://tube.example/
 
+[COMMAS]
+URL=http://c.example/?a=1,2,3
+
+[EMPTYPIECE]
+URL=http://c.example/?a=1,,2
+
+[TWOWITHCOMMAS]
+URL=http://c.example/?a=1,2,https://d.example/b,c
+
+[BARELIST]
+URL=a,,b
+
 [NONNUMERIC]
 PAGE_LOADING_TIMEOUT=soon
 LOW_MEMORY_THRESHOLD_IN_KB=lots
 DISK_CACHE=
-)";
+
+)"
+// Plain literals: moc takes a quote followed by "//" inside a raw string for a comment.
+"[QUOTEDCOMMAS]\n"
+"URL=\"http://c.example/?a=1,2,3\"\n";
 
 class tst_WindowOptions : public QObject {
     Q_OBJECT
@@ -158,6 +174,25 @@ private slots:
         const WindowOptions o = m_manager->loadOptionsFromIni("NoSuchApp");
         QCOMPARE(o.appName, QString("NoSuchApp"));
         QCOMPARE(o.userAgent, QString("agent"));
+    }
+
+    // Commas inside a URL stay in it, quoted or not; a comma before a new URL still separates.
+    void urlsKeepTheirCommas_data()
+    {
+        QTest::addColumn<QString>("app");
+        QTest::addColumn<QStringList>("urls");
+        QTest::newRow("unquoted") << "COMMAS" << QStringList{"http://c.example/?a=1,2,3"};
+        QTest::newRow("quoted") << "QUOTEDCOMMAS" << QStringList{"http://c.example/?a=1,2,3"};
+        QTest::newRow("empty piece") << "EMPTYPIECE" << QStringList{"http://c.example/?a=1,,2"};
+        QTest::newRow("two urls") << "TWOWITHCOMMAS" << QStringList{"http://c.example/?a=1,2", "https://d.example/b,c"};
+        QTest::newRow("list of names") << "BARELIST" << QStringList{"a", "b"};
+    }
+
+    void urlsKeepTheirCommas()
+    {
+        QFETCH(QString, app);
+        QFETCH(QStringList, urls);
+        QCOMPARE(m_manager->loadOptionsFromIni(app).urls, urls);
     }
 
     void valuesThatDoNotConvertGiveZeroOrFalse()
