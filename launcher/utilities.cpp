@@ -1,6 +1,7 @@
 #include "utilities.h"
 
 #include "fileio/environmentinteger.h"
+#include "processtable.h"
 #include "toolkit/qwsserver.h"
 #include "tracesink.h"
 
@@ -59,20 +60,8 @@ int readDecimalEnv(const char* name)
 
 int getPidByName(const char* name)
 {
-    if (!name)
-        return -1;
-    char command[128];
-    snprintf(command, sizeof(command), "pidof %s", name);
-    FILE* pipe = popen(command, "r");
-    if (!pipe) {
-        fprintf(stderr, "popen(pidof %s) failed!\n", name);
-        return -1;
-    }
-    int pid = -1;
-    if (fscanf(pipe, "%d", &pid) != 1)
-        pid = -1;
-    pclose(pipe);
-    return pid;
+    // A direct look at the process table: no shell and no pidof to start on every launch.
+    return name ? ProcessTable().pidOf(name) : -1;
 }
 
 bool getCursorVisible()

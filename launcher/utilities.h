@@ -20,7 +20,8 @@ void* checkSymbolExistence(const char* pstrSymbol, const char* pstrHint,
 // or not a number.
 int readDecimalEnv(const char* name);
 
-// First process id of a running program with that name, or -1.
+// Process id of a running program with that name (read from the process table as pidof
+// matches: argv[0], the executable, or the kernel's name of the process), or -1.
 int getPidByName(const char* name);
 
 // The mouse cursor of the window-system server.

@@ -100,14 +100,15 @@ cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE="${CMAKE_BUILD_TYPE:-RelWithDebI
   -DCMAKE_TOOLCHAIN_FILE="$here/cmake/toolchain-mipsel.cmake" -DYVK_MIPSEL_SYSROOT="$sysroot" \
   >/dev/null
 cmake --build "$build" -j "$(nproc)"
-"$triple-gcc" --sysroot="$sysroot" -shared -fPIC -O2 -o "$build/qemu-no-pidfd.so" \
-  "$here/scripts/qemu-no-pidfd.c" -ldl
+# What the set's kernel does and qemu-user does not, for the emulated programs only.
+"$triple-gcc" --sysroot="$sysroot" -shared -fPIC -O2 -o "$build/qemu-target-shims.so" \
+  "$here/scripts/qemu-no-pidfd.c" "$here/scripts/qemu-setjmp-alignment.c" -ldl
 
 export QT_QPA_PLATFORM=offscreen
 # Child programs started through binfmt_misc find the target's loader and libraries here.
 export QEMU_LD_PREFIX="$sysroot"
 # qemu puts this into every emulated program's environment, and only theirs.
-export QEMU_SET_ENV="LD_PRELOAD=$build/qemu-no-pidfd.so"
+export QEMU_SET_ENV="LD_PRELOAD=$build/qemu-target-shims.so"
 # GStreamer finds no plugins in its built-in directory under qemu: name the sysroot's.
 export GST_PLUGIN_SYSTEM_PATH_1_0="$sysroot/usr/lib/$triple/gstreamer-1.0"
 cd "$build"

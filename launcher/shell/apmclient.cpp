@@ -3,6 +3,7 @@
 #include "apmlink.h"
 #include "manager/orlixwebmanager.h"
 #include "shell/dialexitrequest.h"
+#include "shell/dialexitsignal.h"
 #include "shell/timesync.h"
 #include "tracesink.h"
 #include "utilities.h"
@@ -140,5 +141,9 @@ void exitDIALYTTV(int)
 bool installDialExitHandler()
 {
     DialExitRequest::instance();
-    return signal(SIGRTMAX, exitDIALYTTV) != SIG_ERR;
+    const int exitSignal = dialExitSignal();
+    if (exitSignal != SIGRTMAX)
+        fprintf(stderr, "[BROWSER]DIAL, SIGRTMAX (%d) cannot be delivered here, exitDIALYTTV takes signal %d\n",
+                int(SIGRTMAX), exitSignal);
+    return signal(exitSignal, exitDIALYTTV) != SIG_ERR;
 }

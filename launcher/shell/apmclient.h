@@ -25,8 +25,8 @@ int OnNotify(APM_NOTIFY_e notify, void* data);
 void YVKSuspendToRam();
 void exitDIALYTTV(int signal);
 
-// Installs exitDIALYTTV for SIGRTMAX and the main-thread end of its hand-off; false when
-// signal() fails.
+// Installs exitDIALYTTV for SIGRTMAX (dialExitSignal(): another number only where SIGRTMAX
+// cannot be delivered) and the main-thread end of its hand-off; false when signal() fails.
 bool installDialExitHandler();
 
 #endif

@@ -2,28 +2,12 @@
 // Exit key would, checkpoint included, and leaves every other application alone.
 #include "e2ehelpers.h"
 #include "launcherprocess.h"
+#include "shell/dialexitsignal.h"
 #include "testenvironment.h"
 
 #include <QtTest>
 
 #include <csignal>
-
-namespace {
-
-// True once process pid catches signal: the kernel lists caught signals in its status.
-bool catchesSignal(qint64 pid, int signal)
-{
-    QFile status(QString("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return false;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("SigCgt:"))
-            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1;
-    }
-    return false;
-}
-
-} // namespace
 
 class tst_LauncherDialExit : public QObject {
     Q_OBJECT
@@ -54,8 +38,8 @@ EXIT_KEY_CLOSE_WINDOW=1
 
     void closesYouTubeLikeTheExitKey()
     {
-        startWith("YOUTUBE", "YOUTUBE^about:blank#tv");
-        QCOMPARE(kill(pid_t(m_launcher->processId()), SIGRTMAX), 0);
+        QVERIFY2(startWith("YOUTUBE", "YOUTUBE^about:blank#tv"), qPrintable(m_launcher->output()));
+        QCOMPARE(kill(pid_t(m_launcher->processId()), dialExitSignal()), 0);
         QVERIFY2(m_launcher->waitForOutput("Browser confirms this app is YOUTUBE", 20000),
                  qPrintable(m_launcher->output()));
         QTRY_VERIFY_WITH_TIMEOUT(m_env->postedEvents().contains("CVN YVKLAUNCHER_CSP_CLOSED"), 20000);
@@ -64,8 +48,8 @@ EXIT_KEY_CLOSE_WINDOW=1
 
     void ignoredForOtherApplications()
     {
-        startWith("NEWS", "NEWS^about:blank#news");
-        QCOMPARE(kill(pid_t(m_launcher->processId()), SIGRTMAX), 0);
+        QVERIFY2(startWith("NEWS", "NEWS^about:blank#news"), qPrintable(m_launcher->output()));
+        QCOMPARE(kill(pid_t(m_launcher->processId()), dialExitSignal()), 0);
         QVERIFY(m_launcher->waitForOutput("Browser gets the DIAL YTTV exiting signal", 20000));
         QTest::qWait(1000);
         QVERIFY(!m_launcher->output().contains("Browser confirms this app is YOUTUBE"));
@@ -74,13 +58,19 @@ EXIT_KEY_CLOSE_WINDOW=1
     }
 
 private:
-    void startWith(const QString& app, const QString& expectedCheckpoint)
+    // False when the launcher does not come up: a signal to its process id would then go to
+    // no launcher at all (to this test's own process group when that id is 0).
+    bool startWith(const QString& app, const QString& expectedCheckpoint)
     {
         m_launcher->start({"-app", app});
-        QVERIFY(m_launcher->waitForOutput("Create Manager Successfully"));
-        QTRY_COMPARE_WITH_TIMEOUT(checkpoint(), expectedCheckpoint, 20000);
-        // The handler is installed once the manager stands; before that the signal would kill.
-        QTRY_VERIFY_WITH_TIMEOUT(catchesSignal(m_launcher->processId(), SIGRTMAX), 20000);
+        if (!m_launcher->waitForOutput("Create Manager Successfully") || m_launcher->processId() <= 0)
+            return false;
+        // The handler is installed before the event loop runs, and before that the signal would
+        // kill: the main thread's answer to a query shows the loop running.
+        return QTest::qWaitFor([&] {
+            return checkpoint() == expectedCheckpoint
+                && runYvkctl(m_env->runtimeDir(), {"running-app"}).out.trimmed() == app;
+        }, 20000);
     }
 
     QString checkpointPath() const { return m_env->deviceRoot() + "/dev/shm/YVKLauncher.checkpoint"; }

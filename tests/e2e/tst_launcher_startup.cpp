@@ -88,7 +88,10 @@ private slots:
         QVERIFY(m_launcher->output().contains("### APPLY_CHANGE_RESOLUTION is off"));
         QTRY_VERIFY(m_env->postedEvents().contains("YVKLauncherMemoryMonitor NotifyGuardYVKLauncherStandby"));
         QVERIFY(!m_env->postedEvents().contains("CVN NotifyWebAppMgrIsReady"));
-        QVERIFY(m_launcher->output().contains("APM_RequestToRunSilent(YVKLauncherMemoryMonitor) failed"));
+        // No companion is installed here, so asking for it fails; a guard that another user of this
+        // machine runs is rightly found instead, and then none is asked for.
+        if (!m_launcher->output().contains("YVKLauncherMemoryMonitor already exist"))
+            QVERIFY(m_launcher->output().contains("APM_RequestToRunSilent(YVKLauncherMemoryMonitor) failed"));
         QVERIFY(!m_launcher->output().contains("### >orlixWebManager"));
     }
 

@@ -1,5 +1,6 @@
 // The launcher's small helpers: option words, URLs from typed text, storage emptying, symbols,
 // process lookup.
+#include "processtable.h"
 #include "testenvironment.h"
 #include "utilities.h"
 
@@ -142,6 +143,65 @@ private slots:
         QCOMPARE(getPidByName(nullptr), -1);
     }
 
+    // Processes as the kernel lists them, matched the way pidof matches.
+    void processTableMatchesAsPidofDoes_data()
+    {
+        QTest::addColumn<QByteArray>("cmdline");
+        QTest::addColumn<QByteArray>("comm");
+        QTest::addColumn<QString>("exe");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("found");
+        const QByteArray qemu = "/usr/libexec/qemu-binfmt/mipsel-binfmt-P";
+        const QByteArray monitor = "/opt/yvk/YVKLauncherMemoryMonitor";
+        QTest::newRow("argv[0] by its base name") << argv({"/opt/yvk/guard", "-x"}) << QByteArray("guard\n")
+                                                  << "" << "guard" << true;
+        QTest::newRow("argv[0] names another program") << argv({"/opt/yvk/guardian"})
+                                                       << QByteArray("guardian\n") << "" << "guard" << false;
+        QTest::newRow("executable after a renamed argv[0]") << argv({"worker: idle"}) << QByteArray("w\n")
+                                                            << "/opt/yvk/guard" << "guard" << true;
+        QTest::newRow("kernel's name of a short program") << argv({"worker: idle"})
+                                                          << QByteArray("guard\n") << "" << "guard" << true;
+        // binfmt_misc hands the program to qemu-user: argv[0] and the executable are qemu's,
+        // the kernel's name is the program's, cut to 15 characters.
+        QTest::newRow("long name under qemu-user") << argv({qemu, monitor, monitor}) << QByteArray("YVKLauncherMemo\n")
+                                                   << "/usr/bin/qemu-mipsel-static" << "YVKLauncherMemoryMonitor" << true;
+        QTest::newRow("qemu-user running another program of that prefix")
+            << argv({qemu, "/opt/yvk/YVKLauncherMemoSomethingElse"}) << QByteArray("YVKLauncherMemo\n")
+            << "/usr/bin/qemu-mipsel-static" << "YVKLauncherMemoryMonitor" << false;
+        QTest::newRow("kernel thread of that name") << QByteArray() << QByteArray("guard\n") << "" << "guard" << false;
+        QTest::newRow("empty name") << argv({"/opt/yvk/guard"}) << QByteArray("guard\n") << "" << ""
+                                    << false;
+    }
+
+    void processTableMatchesAsPidofDoes()
+    {
+        QFETCH(QByteArray, cmdline);
+        QFETCH(QByteArray, comm);
+        QFETCH(QString, exe);
+        QFETCH(QString, name);
+        QFETCH(bool, found);
+        QTemporaryDir table;
+        QVERIFY(QDir(table.path()).mkpath("421"));
+        QVERIFY(QDir(table.path()).mkpath("self"));
+        writeFile(table.path() + "/421/cmdline", cmdline);
+        writeFile(table.path() + "/421/comm", comm);
+        if (!exe.isEmpty())
+            QVERIFY(QFile::link(exe, table.path() + "/421/exe"));
+        QCOMPARE(ProcessTable(QFile::encodeName(table.path()).toStdString()).pidOf(name.toStdString()),
+                 found ? 421 : -1);
+    }
+
+    void processTableListsTheNewestFirst()
+    {
+        QTemporaryDir table;
+        for (const char* pid : {"97", "1203", "350"}) {
+            QVERIFY(QDir(table.path()).mkpath(pid));
+            writeFile(table.path() + "/" + pid + "/cmdline", argv({"/bin/guard"}));
+        }
+        QCOMPARE(ProcessTable(QFile::encodeName(table.path()).toStdString()).pidOf("guard"), 1203);
+        QCOMPARE(ProcessTable("/no/such/table").pidOf("guard"), -1);
+    }
+
     void upperStack()
     {
         QWidget plain;
@@ -152,11 +212,22 @@ private slots:
     }
 
 private:
-    static void touch(const QString& path)
+    static void touch(const QString& path) { writeFile(path, "x"); }
+
+    static void writeFile(const QString& path, const QByteArray& content)
     {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("x");
+        file.write(content);
+    }
+
+    // A "cmdline" of the process table: every argument ends in a NUL character.
+    static QByteArray argv(const QList<QByteArray>& arguments)
+    {
+        QByteArray cmdline;
+        for (const QByteArray& argument : arguments)
+            cmdline += argument + '\0';
+        return cmdline;
     }
 };
 
