@@ -44,7 +44,9 @@ typedef enum {
 
 typedef enum {
     E_WEBAPPMGR_QUERY_RUNNING_APP_NAME = 1,
-    E_WEBAPPMGR_QUERY_STATE = 2
+    E_WEBAPPMGR_QUERY_STATE = 2,
+    /* Where the latest launch spent its time, one stage a line. */
+    E_WEBAPPMGR_QUERY_LAUNCH_TIMELINE = 3
 } WebAppMgr_Query_e;
 
 typedef int (*WebAppMgr_RcvKeyEvtCallback)(unsigned type, unsigned DFBKeySymbol, unsigned modifiers,
