@@ -13,6 +13,7 @@
 #include <QtDebug>
 
 #include <cstdio>
+#include <thread>
 
 namespace {
 
@@ -38,7 +39,8 @@ int main(int argc, char** argv)
         fprintf(stderr, "APM client test program aborted.\n");
         return -1;
     }
-    startMemoryMonitorCompanion();
+    // Looking for the companion spawns a process list: it runs beside the start-up, not before it.
+    std::thread companion(startMemoryMonitorCompanion);
     YVKSuspendToRam();
     systemInitialize();
     configureDisplayLayer(QumoSystem::GetInstance()->directFB(), "WEB_RESOLUTION_WIDTH", "WEB_RESOLUTION_HEIGHT");
@@ -46,6 +48,7 @@ int main(int argc, char** argv)
 
     LauncherApplication app(argc, argv);
     orlixWebManager::getInstance(&windowOptions);
+    companion.join();
     NotifyOrlixWebManagerIsReady();
     qDebug("Create Manager Successfully");
     if (!installDialExitHandler())
