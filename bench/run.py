@@ -153,6 +153,11 @@ class Floor(System):
         loaded = self.bench.beacons.wait(run)
         return None if loaded is None else loaded - start
 
+    def relaunch_new_view(self, page):
+        """A load into a new view of the running process, as the launcher opens a new window."""
+        self.tell('close')
+        return self.relaunch(page)
+
     def cycle(self, page):
         """Opens a view on page, waits for its load event, closes the view."""
         run = self.bench.beacons.new_run()
@@ -295,8 +300,12 @@ def one_round(bench, systems, figures):
             figures.setdefault((system.name, 'pss'), []).append(system.pss() / 1024.0)
         relaunchers = [s for s in running if hasattr(s, 'relaunch')]
         steps = [(s, page) for s in relaunchers for page in ('app.html', 'tiny.html')]
+        steps += [(s, 'new view ' + page) for s in running if isinstance(s, Floor) for page in ('app.html', 'tiny.html')]
         random.shuffle(steps)
         for system, page in steps:
+            if page.startswith('new view '):
+                figures.setdefault((system.name, page), []).append(system.relaunch_new_view(page[len('new view '):]))
+                continue
             figures.setdefault((system.name, 'relaunch ' + page), []).append(system.relaunch(page))
             if isinstance(system, Launcher) and page == 'app.html':
                 for stage, ms in system.timeline().items():
@@ -369,7 +378,11 @@ def report(figures, systems, rounds, extra):
             ('PSS of the process tree, app page open, MiB', 'pss', mib, 'floor', 'pss'),
             ('launch into the running process, app page, ms', 'relaunch app.html', ms, 'floor', 'relaunch app.html'),
             ('launch into the running process, tiny page, ms', 'relaunch tiny.html', ms, 'floor',
-             'relaunch tiny.html')]
+             'relaunch tiny.html'),
+            ('for reference: the floor loading into a new view, app page, ms', 'new view app.html', ms, 'floor',
+             'new view app.html'),
+            ('for reference: the floor loading into a new view, tiny page, ms', 'new view tiny.html', ms, 'floor',
+             'new view tiny.html')]
     names = [cls.name for cls in systems]
     print('| figure (median, min-max; ratio to the floor) | ' + ' | '.join(names) + ' |')
     print('|---|' + '---|' * len(names))
