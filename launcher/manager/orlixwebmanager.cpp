@@ -8,6 +8,7 @@
 #include "manager/checkpointfile.h"
 #include "manager/enginepolicy.h"
 #include "manager/launchappworker.h"
+#include "manager/launchtimeline.h"
 #include "manager/serviceadapter.h"
 #include "manager/silentpreloader.h"
 #include "memory/memorymanager.h"
@@ -286,6 +287,7 @@ void orlixWebManager::doStartApp(QString appName, QString url)
         emitShowPortal();
         return;
     }
+    LaunchTimeline::instance().commandReceived(appName);
     APM_RequestFocus();
     APM_RequestResource(-1);
     emitLaunchApp(appName, url);
@@ -337,6 +339,7 @@ bool orlixWebManager::initWebApp(WindowOptions* options)
         options->notifyGuardOnLoadFinished = true;
 
     LauncherWindow* window = new LauncherWindow(nullptr, options, nullptr, nullptr);
+    LaunchTimeline::instance().windowCreated(window);
     markIgnorePatch(window);
     setLowMemoryThreshold(options->lowMemoryThresholdInKb);
     setMemorySecurityThreshold(options->memorySecurityThreshold);

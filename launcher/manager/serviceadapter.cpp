@@ -3,6 +3,7 @@
 // main thread in arrival order.
 #include "manager/serviceadapter.h"
 
+#include "manager/launchtimeline.h"
 #include "manager/orlixwebmanager.h"
 #include "manager/windowregistry.h"
 #include "osk/orlixsoftwarekeyboard.h"
@@ -296,6 +297,11 @@ void ServiceAdapter::receiveQuery(int query, unsigned size, char* answer)
         qDebug("ERROR: SAMBATV_API not supported. ");
         return;
     }
+    if (query == E_WEBAPPMGR_QUERY_LAUNCH_TIMELINE) {
+        // Kept under its own lock: answered here without waiting for the main thread.
+        copyAnswer(LaunchTimeline::instance().latest(), size, answer);
+        return;
+    }
     if (query != E_WEBAPPMGR_QUERY_RUNNING_APP_NAME) {
         qDebug("Warning, query [%d] not handled!", query);
         return;
@@ -319,11 +325,16 @@ void ServiceAdapter::receiveQuery(int query, unsigned size, char* answer)
         qDebug("Warning, active window can not be recognized.");
         return;
     }
-    if (!answer || unsigned(shared->name.size()) >= size) {
+    copyAnswer(shared->name, size, answer);
+}
+
+void ServiceAdapter::copyAnswer(const QByteArray& text, unsigned size, char* answer)
+{
+    if (!answer || unsigned(text.size()) >= size) {
         qDebug("Warning, return string is larger than buffer size.");
         return;
     }
-    memcpy(answer, shared->name.constData(), size_t(shared->name.size()) + 1);
+    memcpy(answer, text.constData(), size_t(text.size()) + 1);
 }
 
 int ServiceAdapter::receiveKeyEvent(unsigned type, unsigned DFBKeySymbol, unsigned modifiers, int LayerIndex)

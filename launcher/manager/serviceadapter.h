@@ -3,6 +3,7 @@
 #ifndef YVK_SERVICEADAPTER_H
 #define YVK_SERVICEADAPTER_H
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -43,6 +44,8 @@ public:
 
 private:
     static void runInMainThread(std::function<void()> work);
+    // Copies text and its terminating zero when they fit in size bytes, else logs the warning.
+    static void copyAnswer(const QByteArray& text, unsigned size, char* answer);
     static void closeAllAndWait(orlixWebManager* manager);
     static void closeApp(const QString& name);
     static void resizeCurrentApp(const QStringList& fields);

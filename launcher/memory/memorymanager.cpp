@@ -8,12 +8,15 @@
 #include <QtDebug>
 
 #include <algorithm>
+#include <cerrno>
 #include <cinttypes>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
+#include <unistd.h>
 
 std::atomic<int> MemoryManager::m_s32PollingPeriodInMs{500};
 std::atomic<int> MemoryManager::m_s32LastTimeStampSent{-1};
@@ -109,34 +112,64 @@ KernelTable openKernelTable(const char* path, const char* mode)
     return KernelTable(std::fopen(yvk::procPath(path).c_str(), mode));
 }
 
-void skipRestOfLine(FILE* file)
-{
-    int c;
-    do {
-        c = std::getc(file);
-    } while (c != '\n' && c != EOF);
-}
+// A kernel table read whole into a buffer on the caller's stack, so that a memory check
+// allocates nothing; "/proc/meminfo" is under 2 KB, and a longer table is cut at the size.
+constexpr size_t kTableSize = 8192;
 
-void skipLines(FILE* file, int count)
-{
-    for (int i = 0; i < count; ++i)
-        skipRestOfLine(file);
-}
+struct TableText {
+    char text[kTableSize];
+    size_t length = 0;
+    size_t position = 0;
+};
 
-// Reads one line, so that a malformed line never shifts the reads of the lines after it.
-bool readLine(FILE* file, Scratch& line)
+bool readKernelTable(const char* path, TableText& table)
 {
-    if (!std::fgets(line, kScratchSize, file))
+    const int fd = ::open(yvk::procPath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return false;
-    if (!std::strchr(line, '\n'))
-        skipRestOfLine(file);
+    table.length = 0;
+    table.position = 0;
+    while (table.length < kTableSize) {
+        const ssize_t n = ::read(fd, table.text + table.length, kTableSize - table.length);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        table.length += static_cast<size_t>(n);
+    }
+    ::close(fd);
     return true;
 }
 
-int readZramValue(FILE* file, const char* format, Scratch& line)
+void skipRestOfLine(TableText& table)
+{
+    while (table.position < table.length && table.text[table.position++] != '\n') {
+    }
+}
+
+void skipLines(TableText& table, int count)
+{
+    for (int i = 0; i < count; ++i)
+        skipRestOfLine(table);
+}
+
+// Reads one line, so that a malformed line never shifts the reads of the lines after it.
+bool readLine(TableText& table, Scratch& line)
+{
+    if (table.position >= table.length)
+        return false;
+    size_t used = 0;
+    while (used < kScratchSize - 1 && table.position < table.length && table.text[table.position] != '\n')
+        line[used++] = table.text[table.position++];
+    line[used] = '\0';
+    skipRestOfLine(table);
+    return true;
+}
+
+int readZramValue(TableText& table, const char* format, Scratch& line)
 {
     int value = 0;
-    const int ret = readLine(file, line) ? std::sscanf(line, format, &value) : EOF;
+    const int ret = readLine(table, line) ? std::sscanf(line, format, &value) : EOF;
     if (ret == 1)
         return value;
     qDebug("Unexpected fscanf() result. Please check /proc/zramstat format, ret = %d", ret);
@@ -144,47 +177,46 @@ int readZramValue(FILE* file, const char* format, Scratch& line)
 }
 
 // The compressed swap's statistics; zeros when the set has none.
-ZramStatistics readZramStatistics(Scratch& line)
+ZramStatistics readZramStatistics(TableText& table, Scratch& line)
 {
     ZramStatistics statistics;
-    KernelTable file = openKernelTable("/proc/zramstat", "r");
-    if (!file)
+    if (!readKernelTable("/proc/zramstat", table))
         return statistics;
-    skipLines(file.get(), 10);
-    statistics.comprSize = readZramValue(file.get(), "compr_size: %d", line);
-    skipLines(file.get(), 7);
-    statistics.pagesStored = readZramValue(file.get(), "pages_stored: %d", line);
+    skipLines(table, 10);
+    statistics.comprSize = readZramValue(table, "compr_size: %d", line);
+    skipLines(table, 7);
+    statistics.pagesStored = readZramValue(table, "pages_stored: %d", line);
     return statistics;
 }
 
 // Returns the number of fields read from a "Name: value unit" line. Kernels newer than the
 // set's put a "MemAvailable:" line between "MemFree:" and "Buffers:"; it is passed over.
-int readMemInfoLine(FILE* file, const char* format, int& value, Scratch& line, Scratch& unit)
+int readMemInfoLine(TableText& table, const char* format, int& value, Scratch& line, Scratch& unit)
 {
-    if (!readLine(file, line))
+    if (!readLine(table, line))
         return EOF;
     static const char memAvailable[] = "MemAvailable:";
-    if (std::strncmp(line, memAvailable, sizeof memAvailable - 1) == 0 && !readLine(file, line))
+    if (std::strncmp(line, memAvailable, sizeof memAvailable - 1) == 0 && !readLine(table, line))
         return EOF;
     return std::sscanf(line, format, &value, unit);
 }
 
-MemInfo readMemInfo(FILE* file, Scratch& line, Scratch& unit)
+MemInfo readMemInfo(TableText& table, Scratch& line, Scratch& unit)
 {
     MemInfo info;
-    readMemInfoLine(file, "MemTotal: %d %79s", info.memTotal, line, unit);
-    readMemInfoLine(file, "MemFree: %d %79s", info.memFree, line, unit);
-    readMemInfoLine(file, "Buffers: %d %79s", info.buffers, line, unit);
-    if (readMemInfoLine(file, "Cached: %d %79s", info.cached, line, unit) != 2)
+    readMemInfoLine(table, "MemTotal: %d %79s", info.memTotal, line, unit);
+    readMemInfoLine(table, "MemFree: %d %79s", info.memFree, line, unit);
+    readMemInfoLine(table, "Buffers: %d %79s", info.buffers, line, unit);
+    if (readMemInfoLine(table, "Cached: %d %79s", info.cached, line, unit) != 2)
         qDebug("Unexpected fscanf() result. Please check /proc/meminfo format");
     return info;
 }
 
 // Scans the rest of the table; 0 when it ends without a "SwapFree:" line.
-int readSwapFree(FILE* file, Scratch& line, Scratch& name)
+int readSwapFree(TableText& table, Scratch& line, Scratch& name)
 {
     int value = 0;
-    while (readLine(file, line)) {
+    while (readLine(table, line)) {
         if (std::sscanf(line, "%79s %d", name, &value) == 2 && std::strcmp(name, "SwapFree:") == 0)
             return value;
     }
@@ -305,16 +337,16 @@ int MemoryManager::getUsableMemory(int* effectiveFree, int* cached)
 {
     Scratch line;
     Scratch token;
-    const ZramStatistics zram = readZramStatistics(line);
-    KernelTable meminfo = openKernelTable("/proc/meminfo", "r");
-    if (!meminfo) {
+    TableText table;
+    const ZramStatistics zram = readZramStatistics(table, line);
+    if (!readKernelTable("/proc/meminfo", table)) {
         qDebug("fopen(/proc/meminfo) failed!");
         return -1;
     }
-    const MemInfo info = readMemInfo(meminfo.get(), line, token);
+    const MemInfo info = readMemInfo(table, line, token);
     int effective = info.memFree;
     if (zram.comprSize != 0 && zram.pagesStored != 0)
-        effective = effectiveFreeMemory(info.memFree, readSwapFree(meminfo.get(), line, token), zram);
+        effective = effectiveFreeMemory(info.memFree, readSwapFree(table, line, token), zram);
     if (effectiveFree)
         *effectiveFree = effective;
     if (cached)

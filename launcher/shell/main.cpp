@@ -14,6 +14,7 @@
 #include <QtDebug>
 
 #include <cstdio>
+#include <thread>
 
 namespace {
 
@@ -39,7 +40,8 @@ int main(int argc, char** argv)
         fprintf(stderr, "APM client test program aborted.\n");
         return -1;
     }
-    startMemoryMonitorCompanion();
+    // Looking for the companion spawns a process list: it runs beside the start-up, not before it.
+    std::thread companion(startMemoryMonitorCompanion);
     YVKSuspendToRam();
     systemInitialize();
     configureDisplayLayer(QumoSystem::GetInstance()->directFB(), "WEB_RESOLUTION_WIDTH", "WEB_RESOLUTION_HEIGHT");
@@ -53,6 +55,7 @@ int main(int argc, char** argv)
         return 1;
     }
     orlixWebManager::getInstance(&windowOptions);
+    companion.join();
     NotifyOrlixWebManagerIsReady();
     qDebug("Create Manager Successfully");
     if (!installDialExitHandler())

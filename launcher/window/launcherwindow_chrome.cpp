@@ -33,6 +33,7 @@ void LauncherWindow::createChrome()
                 m_windowOptions.useUiMode);
     if (m_windowOptions.useUiMode != 0)
         return;
+    assignShortcuts(); // the menus show them
     if (m_chrome)
         m_chrome->buildMenus();
     else

@@ -12,6 +12,8 @@
 #include <QToolBar>
 #include <QWebFrame>
 
+#include <memory>
+
 namespace {
 QWebPage* createPage(bool hbbtvPage, QObject* owner)
 {
@@ -53,7 +55,15 @@ void OrlixWindow::buildUI()
     if (m_withAddressBar)
         buildNavigationToolBar();
     connectPage();
-    assignShortcuts();
+    if (m_withAddressBar) {
+        assignShortcuts();
+        return;
+    }
+    auto firstLoad = std::make_shared<QMetaObject::Connection>();
+    *firstLoad = connect(m_page->mainFrame(), &QWebFrame::loadFinished, this, [this, firstLoad] {
+        QObject::disconnect(*firstLoad);
+        assignShortcuts();
+    });
 }
 
 void OrlixWindow::buildNavigationToolBar()
@@ -87,6 +97,9 @@ void OrlixWindow::connectPage()
 
 void OrlixWindow::assignShortcuts()
 {
+    if (m_shortcutsAssigned)
+        return;
+    m_shortcutsAssigned = true;
     const struct {
         QWebPage::WebAction action;
         QKeySequence shortcut;

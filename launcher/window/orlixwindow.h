@@ -32,6 +32,11 @@ public:
     // Offers the address for completion in the address field.
     void addCompleterEntry(const QUrl& url);
 
+    // The shortcuts of the page's actions. Making the actions loads their icons, which can wait:
+    // a window without address bar gets them once its first page has loaded, or when menus that
+    // show them are built. Once only.
+    void assignShortcuts();
+
 public slots:
     // Text typed or configured by a person: a bare name becomes an http address.
     void load(const QString& text);
@@ -50,7 +55,6 @@ private:
     void buildUI();
     void buildNavigationToolBar();
     void connectPage();
-    void assignShortcuts();
 
     QWebPage* m_page;
     QToolBar* m_navigationToolBar;
@@ -59,6 +63,7 @@ private:
     LocationEdit* m_addressEdit;
     bool m_withAddressBar;
     bool m_hbbtvPage;
+    bool m_shortcutsAssigned = false;
 };
 
 #endif

@@ -14,7 +14,7 @@ public:
     // false, with a line on standard error, when the socket cannot be served.
     bool listen();
     int fd() const { return m_server.fd(); }
-    void serveOne() { m_server.serveOne(); }
+    void serveReady() { m_server.serveReady(); }
     void close() { m_server.close(); }
 
 private:

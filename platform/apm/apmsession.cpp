@@ -43,7 +43,7 @@ void ApmSession::startControlServer()
     if (!server->listen())
         return;
     // The loop keeps the server alive for as long as it may still call it.
-    m_loop->watch(server->fd(), [server]() { server->serveOne(); });
+    m_loop->watch(server->fd(), [server]() { server->serveReady(); });
     m_controlServer = server;
 }
 

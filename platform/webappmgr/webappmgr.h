@@ -3,12 +3,14 @@
  * The process that drives web applications (the middleware; on this machine the yvkctl tool)
  * sends commands, queries, key and mouse events and page requests. The service calls the
  * callbacks registered here on a thread of its own, never the caller's: one request at a time,
- * in the order the requests arrive. A callback that blocks holds back the requests behind it.
+ * in the order the requests arrive whole. A callback that blocks holds back the requests behind
+ * it; a client that stalls (half a request sent, or its replies never read) holds back nobody.
  *
  * Transport on this machine: the Unix-domain stream socket "<runtime dir>/webappmgr.sock"
- * (mode 0600 inside the owner-only runtime directory, $YVK_RUNTIME_DIR). Each connection
- * carries one request and gets one reply: a 4-byte big-endian length and that many bytes each
- * way, at most 65536. Requests of a process running as another user (SO_PEERCRED), oversized,
+ * (mode 0600 inside the owner-only runtime directory, $YVK_RUNTIME_DIR). A connection carries
+ * requests one after the other, each answered with one reply: a 4-byte big-endian length and
+ * that many bytes each way, at most 65536. A request must arrive whole within 5 s of its first
+ * byte (of the connection, for the first one); an idle connection is closed after 60 s. Requests of a process running as another user (SO_PEERCRED), oversized,
  * incomplete and malformed requests are answered with an error and go no further. The request
  * kinds and their fields are listed in ipc/webappmgrprotocol.h, the frame and the reply in
  * ipc/ipcprotocol.h.
@@ -42,7 +44,9 @@ typedef enum {
 
 typedef enum {
     E_WEBAPPMGR_QUERY_RUNNING_APP_NAME = 1,
-    E_WEBAPPMGR_QUERY_STATE = 2
+    E_WEBAPPMGR_QUERY_STATE = 2,
+    /* Where the latest launch spent its time, one stage a line. */
+    E_WEBAPPMGR_QUERY_LAUNCH_TIMELINE = 3
 } WebAppMgr_Query_e;
 
 typedef int (*WebAppMgr_RcvKeyEvtCallback)(unsigned type, unsigned DFBKeySymbol, unsigned modifiers,

@@ -69,7 +69,7 @@ void WebAppMgrService::serveForever()
     for (;;) {
         pollfd listener{m_server.fd(), POLLIN, 0};
         if (poll(&listener, 1, -1) > 0)
-            m_server.serveOne();
+            m_server.serveReady();
     }
 }
 

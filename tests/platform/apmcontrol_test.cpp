@@ -2,6 +2,7 @@
 // events, sets the environment and reads what the launcher posted.
 #include "apm/apm.h"
 #include "runtimedirfixture.h"
+#include "stalledclients.h"
 #include "webappmgr/ipc/apmcontrolprotocol.h"
 #include "webappmgr/ipc/ipcaddress.h"
 #include "webappmgr/ipc/ipcchannel.h"
@@ -136,6 +137,18 @@ TEST_F(ApmControlTest, PostedEventsAndCallsArePrintedInOrder)
     expectRun({"apm", "events"}, "YVKLauncherMemoryMonitor NotifyGuardYVKLauncherStandby\nCVN YVKLAUNCHER_CSP_CLOSED\n");
     expectRun({"apm", "calls"}, "APM_Join\nAPM_PostEvent YVKLauncherMemoryMonitor NotifyGuardYVKLauncherStandby\n"
                                 "APM_RequestFocus\nAPM_PostEvent CVN YVKLAUNCHER_CSP_CLOSED\n");
+}
+
+TEST_F(ApmControlTest, StalledClientsHoldNobodyUp)
+{
+    // Each would hold a socket that serves one client at a time for its whole 5 s.
+    StalledClients stalled(runtimeSocketPath(ApmControlProtocol::kSocketName), 4);
+    ASSERT_EQ(stalled.connected(), 4u);
+    const YvkctlProcess::Result result = YvkctlProcess::run({"--timeout", "3", "apm", "focus", "get"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    ASSERT_TRUE(m_log.waitFor(1));
+    EXPECT_EQ(m_log.entries[0].what, "OnGetFocus");
+    EXPECT_EQ(stalled.countErrorReplies(20000), 4);
 }
 
 TEST_F(ApmControlTest, TheSocketLivesFromJoinToLeaveAndSurvivesBadRequests)

@@ -59,7 +59,7 @@ TEST(ApmEventDelivery, APostedEventReachesTheNamedProcessWithThePostersId)
     std::thread serving([&server, &received] {
         pollfd entry{server.fd(), POLLIN, 0};
         while (received.empty() && poll(&entry, 1, 5000) > 0)
-            server.serveOne();
+            server.serveReady();
     });
     auto record = eventRecord("HelloReceiver");
     EXPECT_EQ(APM_PostEvent("Receiver", record.data()), 0);

@@ -3,6 +3,7 @@
 #include "webappmgr/webappmgr.h"
 
 #include "runtimedirfixture.h"
+#include "stalledclients.h"
 #include "webappmgr/ipc/ipcaddress.h"
 #include "webappmgr/ipc/ipcbytes.h"
 #include "webappmgr/ipc/ipcchannel.h"
@@ -333,6 +334,55 @@ TEST_F(WebAppMgrTest, AClientGivesUpOnABlockedServiceWhichThenGoesOn)
     EXPECT_EQ(holder.finish().exitCode, 0);
     EXPECT_EQ(YvkctlProcess::run({"close"}).exitCode, 0);
     EXPECT_EQ(m_log.snapshot(), (std::vector<std::string>{"command 10 [hold]", "command 16 []", "command 12 []"}));
+}
+
+TEST_F(WebAppMgrTest, StalledClientsHoldNobodyUp)
+{
+    // Each would hold a service that serves one client at a time for its whole 5 s.
+    StalledClients stalled(socketPath(), 10);
+    ASSERT_EQ(stalled.connected(), 10u);
+    const YvkctlProcess::Result query = YvkctlProcess::run({"--timeout", "3", "running-app"});
+    EXPECT_EQ(query.exitCode, 0) << query.err;
+    EXPECT_EQ(query.out, "WEBPORTAL\n");
+    EXPECT_EQ(YvkctlProcess::run({"--timeout", "3", "hide"}).exitCode, 0);
+    EXPECT_EQ(stalled.countErrorReplies(20000), 10) << "each stalled client is told its request timed out";
+    EXPECT_EQ(m_log.snapshot(), (std::vector<std::string>{"query 1 size 256", "command 16 []"}));
+}
+
+TEST_F(WebAppMgrTest, OneConnectionCarriesManyRequestsInOrder)
+{
+    int error = 0;
+    IpcChannel channel = IpcChannel::connectTo(socketPath(), 20000, &error);
+    ASSERT_TRUE(channel.isOpen()) << error;
+    channel.setFrameTimeout(20000);
+    const auto exchange = [&channel](const IpcRequest& request) {
+        std::string payload;
+        IpcReply reply;
+        if (!channel.sendFrame(request.encode()) || channel.receiveFrame(&payload, kIpcMaxPayload) != IpcReceiveResult::Received
+            || !IpcReply::decode(payload, &reply))
+            reply.status = static_cast<IpcStatus>(-1);
+        return reply;
+    };
+    EXPECT_EQ(exchange(IpcRequest(WebAppMgrProtocol::Command, {16})).status, IpcStatus::Done);
+    EXPECT_EQ(exchange(IpcRequest(WebAppMgrProtocol::Query, {1, 16})).data, "WEBPORTAL");
+
+    // A burst sent without waiting for the replies, which are read meanwhile: every request
+    // carried out, in order, each answered.
+    constexpr int kBurst = 2000;
+    int answered = 0;
+    std::thread reader([&] {
+        std::string payload;
+        while (answered < kBurst && channel.receiveFrame(&payload, kIpcMaxPayload) == IpcReceiveResult::Received)
+            ++answered;
+    });
+    std::vector<std::string> expected{"command 16 []", "query 1 size 16"};
+    for (int i = 0; i < kBurst; ++i) {
+        EXPECT_TRUE(channel.sendFrame(IpcRequest(WebAppMgrProtocol::Command, {200}, std::to_string(i)).encode()));
+        expected.push_back("command 200 [" + std::to_string(i) + "]");
+    }
+    reader.join();
+    EXPECT_EQ(answered, kBurst);
+    EXPECT_EQ(m_log.snapshot(), expected);
 }
 
 TEST_F(WebAppMgrTest, MalformedRequestsGetAnErrorAndTheServiceGoesOn)

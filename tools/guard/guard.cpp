@@ -62,7 +62,7 @@ void Guard::waitForWork()
     pollfd entries[2] = {{m_socket.fd(), POLLIN, 0}, {m_watch.fd(), POLLIN, 0}};
     const nfds_t count = m_watch.fd() >= 0 ? 2 : 1;
     if (poll(entries, count, kTickMs) > 0 && (entries[0].revents & POLLIN))
-        m_socket.serveOne();
+        m_socket.serveReady();
 }
 
 void Guard::receive(const std::string& eventName, pid_t poster)

@@ -21,7 +21,7 @@ public:
     // false with a one-line reason in *error.
     bool listen(std::string* error);
     int fd() const { return m_server.fd(); }
-    void serveOne() { m_server.serveOne(); }
+    void serveReady() { m_server.serveReady(); }
     bool isStillOurs() const;
     void close() { m_server.close(); }
 

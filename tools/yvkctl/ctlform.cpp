@@ -9,6 +9,8 @@
 namespace {
 using A = CtlArguments;
 constexpr uint32_t kDefaultQuerySize = 256;
+// Room for every stage of a launch with a long application name.
+constexpr uint32_t kTimelineQuerySize = 1024;
 
 uint32_t word(int32_t value)
 {
@@ -98,6 +100,8 @@ std::vector<CtlForm> makeForms()
          [](A&) { return command(E_WEBAPPMGR_COMMAND_TERMINATE_PROCESS); }},
         {{"running-app"}, "", "print the name of the running application (query 1)", 0, 0, service, true,
          [](A&) { return query(E_WEBAPPMGR_QUERY_RUNNING_APP_NAME, kDefaultQuerySize); }},
+        {{"timeline"}, "", "print where the latest launch spent its time, in ms (query 3)", 0, 0, service, true,
+         [](A&) { return query(E_WEBAPPMGR_QUERY_LAUNCH_TIMELINE, kTimelineQuerySize); }},
         {{"apm", "notify"}, "NAME", "deliver the notify event NAME", 1, 1, manager, false,
          [](A& a) { return apm(ApmControlProtocol::Notify, {}, a.text(0)); }},
         {{"apm", "env"}, "TEXT", "set the environment text (name=value pairs separated by blanks)", 1, 1, manager,

@@ -157,11 +157,11 @@ IpcReceiveResult IpcChannel::receiveFrame(std::string* payload, size_t maxPayloa
     return bodyResult == IpcReceiveResult::Closed ? IpcReceiveResult::Incomplete : bodyResult;
 }
 
-bool IpcChannel::peerIsThisUser() const
+bool IpcChannel::peerIsThisUser(int fd)
 {
     ucred peer{};
     socklen_t size = sizeof peer;
-    if (getsockopt(m_fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || size != sizeof peer)
+    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || size != sizeof peer)
         return false;
     return peer.uid == geteuid();
 }

@@ -39,7 +39,8 @@ public:
     IpcReceiveResult receiveFrame(std::string* payload, size_t maxPayload);
 
     // SO_PEERCRED: the process at the other end runs as this process's effective user.
-    bool peerIsThisUser() const;
+    bool peerIsThisUser() const { return peerIsThisUser(m_fd); }
+    static bool peerIsThisUser(int fd);
 
 private:
     using Deadline = std::chrono::steady_clock::time_point;

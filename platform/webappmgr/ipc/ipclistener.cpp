@@ -6,7 +6,6 @@
 #include <cstring>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -88,15 +87,13 @@ bool IpcListener::bindAndListen(const std::string& path, std::string* error)
     return true;
 }
 
-IpcChannel IpcListener::accept()
+int IpcListener::accept()
 {
-    if (m_fd < 0)
-        return IpcChannel();
-    const int fd = accept4(m_fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    // Out of descriptors: the connection stays queued; pause instead of spinning on it.
-    if (fd < 0 && (errno == EMFILE || errno == ENFILE))
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    return fd >= 0 ? IpcChannel(fd) : IpcChannel();
+    if (m_fd < 0) {
+        errno = EBADF;
+        return -1;
+    }
+    return accept4(m_fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
 }
 
 void IpcListener::close()

@@ -21,8 +21,9 @@ public:
     bool listen(const std::string& path, std::string* error);
     int fd() const { return m_fd; }
 
-    // The next waiting connection, not open when none waits.
-    IpcChannel accept();
+    // The next waiting connection as a non-blocking socket the caller owns; -1 with errno
+    // when none waits (EAGAIN) or none can be taken (EMFILE: out of descriptors).
+    int accept();
 
     // Stops listening. The socket file is removed only while it is still the one made here,
     // never a successor's.

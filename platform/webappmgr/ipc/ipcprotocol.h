@@ -1,7 +1,8 @@
 // The wire format of the stand-ins' sockets (the web-app-manager service and the application
 // manager's event side) and of their clients.
 //
-// One request per connection: the client sends one frame and reads one frame back.
+// Requests in turn on one connection: the client sends a frame and reads one frame back, as
+// often as it likes; a client that sends several before reading gets the replies in order.
 //   frame:   4-byte big-endian payload length, then the payload (at most kMaxPayload bytes; a
 //            longer frame is answered with TooLarge without being read)
 //   request: one byte naming the kind, the kind's fixed count of 32-bit big-endian numbers,

@@ -1,0 +1,89 @@
+// Probes of the web-app-manager service, on one open connection as a middleware keeps it:
+//   yvkipcprobe query COUNT   COUNT round trips of query 1; prints p50 and p99 in microseconds
+//   yvkipcprobe burst COUNT   COUNT commands 18 with the arguments "burst-<i>", sent without
+//                             waiting while the replies are read; prints how many were answered
+//                             and the milliseconds the burst took
+#include "webappmgr/ipc/ipcaddress.h"
+#include "webappmgr/ipc/ipcchannel.h"
+#include "webappmgr/ipc/ipcreply.h"
+#include "webappmgr/ipc/ipcrequest.h"
+#include "webappmgr/ipc/webappmgrprotocol.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+IpcChannel connectToService()
+{
+    int error = 0;
+    IpcChannel channel = IpcChannel::connectTo(runtimeSocketPath(WebAppMgrProtocol::kSocketName), 10000, &error);
+    if (!channel.isOpen()) {
+        std::fprintf(stderr, "yvkipcprobe: cannot connect: %s\n", std::strerror(error));
+        std::exit(1);
+    }
+    channel.setFrameTimeout(60000);
+    return channel;
+}
+
+bool exchange(IpcChannel& channel, const IpcRequest& request)
+{
+    std::string payload;
+    IpcReply reply;
+    return channel.sendFrame(request.encode())
+        && channel.receiveFrame(&payload, kIpcMaxPayload) == IpcReceiveResult::Received
+        && IpcReply::decode(payload, &reply) && reply.status == IpcStatus::Done;
+}
+
+int probeQueries(int count)
+{
+    IpcChannel channel = connectToService();
+    const IpcRequest query(WebAppMgrProtocol::Query, {1, 256});
+    std::vector<double> micros;
+    for (int i = 0; i < count; ++i) {
+        const Clock::time_point start = Clock::now();
+        if (!exchange(channel, query))
+            return 1;
+        micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    }
+    std::sort(micros.begin(), micros.end());
+    std::printf("p50 %.1f p99 %.1f\n", micros[micros.size() / 2], micros[micros.size() * 99 / 100]);
+    return 0;
+}
+
+int probeBurst(int count)
+{
+    IpcChannel channel = connectToService();
+    int answered = 0;
+    const Clock::time_point start = Clock::now();
+    std::thread reader([&] {
+        std::string payload;
+        while (answered < count && channel.receiveFrame(&payload, kIpcMaxPayload) == IpcReceiveResult::Received)
+            ++answered;
+    });
+    for (int i = 0; i < count; ++i)
+        channel.sendFrame(IpcRequest(WebAppMgrProtocol::Command, {18}, "burst-" + std::to_string(i)).encode());
+    reader.join();
+    std::printf("answered %d ms %.1f\n", answered,
+                std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    return answered == count ? 0 : 1;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int count = argc == 3 ? std::atoi(argv[2]) : 0;
+    if (count > 0 && std::strcmp(argv[1], "query") == 0)
+        return probeQueries(count);
+    if (count > 0 && std::strcmp(argv[1], "burst") == 0)
+        return probeBurst(count);
+    std::fprintf(stderr, "usage: yvkipcprobe query|burst COUNT\n");
+    return 2;
+}
