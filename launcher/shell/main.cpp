@@ -40,7 +40,7 @@ int main(int argc, char** argv)
         fprintf(stderr, "APM client test program aborted.\n");
         return -1;
     }
-    // Looking for the companion spawns a process list: it runs beside the start-up, not before it.
+    // Looking for the companion reads the whole process table: it runs beside the start-up, not before it.
     std::thread companion(startMemoryMonitorCompanion);
     YVKSuspendToRam();
     systemInitialize();
@@ -52,6 +52,7 @@ int main(int argc, char** argv)
     if (!ServiceAdapter::startService()) {
         fprintf(stderr, "[YVK]Cannot serve the web-app-manager service: another YVKLauncher serves it already, "
                         "or its runtime directory is unusable. Exiting.\n");
+        companion.join();
         return 1;
     }
     orlixWebManager::getInstance(&windowOptions);
