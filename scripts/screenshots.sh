@@ -55,13 +55,13 @@ wait_for_output "Loaded: file://$YVK_DEVICE_ROOT/applications/YVK/demo/portal.ht
 sleep 22
 yvkshot "$out/portal.png"
 
-# The form, with a name typed on the on-screen keyboard ("ada": its rows, then its OK key).
+# The form, with a name being typed on the on-screen keyboard ("ada", picked from its rows).
 keys Return
 wait_for_output "apps/form.html"
 sleep 2
 keys Return
 sleep 1.5
-keys Down Down Return Right Right Return Left Left Return Down Down Right Right Right Right Return
+keys Down Down Return Right Right Return Left Left Return
 sleep 1.5
 yvkshot "$out/form.png"
 echo "Pictures in $out: portal.png form.png"
