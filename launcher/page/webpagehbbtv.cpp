@@ -44,6 +44,7 @@ QWebPage* WebPageHbbtv::createWindow(WebWindowType type)
         opened.page->mainFrame()->setScrollBarPolicy(Qt::Horizontal, Qt::ScrollBarAlwaysOff);
     }
     opened.widget->show();
+    opened.widget->activateWindow(); // in front of the viewer, so the remote's keys go to it
     return opened.page;
 }
 

@@ -51,6 +51,7 @@ private slots:
     void cleanupTestCase();
     void formFromThePortalTypedWithTheKeyboardAndBackWithExit();
     void videoTakesExitItselfThenReturnsToThePortal();
+    void hbbtvGuideOpensInAWindowThatTakesTheKeys();
     void everyOtherTileOpensItsApplicationAndExitReturns_data();
     void everyOtherTileOpensItsApplicationAndExitReturns();
 
@@ -61,6 +62,7 @@ private:
     bool portalFocusesTile(int index);
     bool screenMoves();
     bool portalWindowMapped();
+    bool windowMapped(const QString& titlePattern);
     QString runningApp();
     int outputCount(const QString& text);
     void moveToTile(int index);
@@ -193,8 +195,13 @@ bool tst_DemoViewer::screenMoves()
 // The portal's window (titled after its page) is on the screen, not merely covered.
 bool tst_DemoViewer::portalWindowMapped()
 {
+    return windowMapped("^YVK demo");
+}
+
+bool tst_DemoViewer::windowMapped(const QString& titlePattern)
+{
     QByteArray windows;
-    return runOnScreen("xdotool", {"search", "--onlyvisible", "--name", "^YVK demo"}, &windows)
+    return runOnScreen("xdotool", {"search", "--onlyvisible", "--name", titlePattern}, &windows)
         && !windows.trimmed().isEmpty();
 }
 
@@ -273,6 +280,24 @@ void tst_DemoViewer::videoTakesExitItselfThenReturnsToThePortal()
     press({"Escape"});
     QTRY_COMPARE_WITH_TIMEOUT(outputCount("Loaded: " + m_pages + "portal.html\n"), portalShows + 1, 15000);
     QTRY_VERIFY_WITH_TIMEOUT(portalFocusesTile(2), 15000);
+}
+
+// The HbbTV page opens its guide with window.open: the new window is in front and takes the
+// remote's keys (its own button closes it), then Exit on the page goes back to the portal.
+void tst_DemoViewer::hbbtvGuideOpensInAWindowThatTakesTheKeys()
+{
+    moveToTile(4);
+    const int portalShows = outputCount("Loaded: " + m_pages + "portal.html\n");
+    press({"Return"});
+    QTRY_COMPARE_WITH_TIMEOUT(runningApp(), QString("HBBTV"), 15000);
+    QVERIFY(m_launcher->waitForOutput("Loaded: " + m_pages + "apps/hbbtv.html\n", 20000));
+    press({"Return"}); // the red button
+    QTRY_VERIFY_WITH_TIMEOUT(windowMapped("^Programme guide"), 15000);
+    press({"Return"}); // the guide's own "Close the guide"
+    QTRY_VERIFY_WITH_TIMEOUT(!windowMapped("^Programme guide"), 15000);
+    press({"Escape"});
+    QTRY_COMPARE_WITH_TIMEOUT(outputCount("Loaded: " + m_pages + "portal.html\n"), portalShows + 1, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(portalFocusesTile(4), 15000);
 }
 
 void tst_DemoViewer::everyOtherTileOpensItsApplicationAndExitReturns_data()

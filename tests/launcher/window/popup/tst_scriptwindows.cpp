@@ -106,6 +106,9 @@ private slots:
         QCOMPARE(opened->windowModality(), Qt::NonModal);
         QVERIFY(qobject_cast<WebPageHbbtv*>(opened->page()));
         QVERIFY(opened->isHbbtvPage());
+        // In front of the viewer: the remote's keys and the running-application query go to it.
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(opened));
+        QCOMPARE(orlixWebManager::getCurrentLauncherWindow(), opened);
 
         // The opener's options, every field, except that it is not full screen.
         const WindowOptions& options = opened->windowOptions();
