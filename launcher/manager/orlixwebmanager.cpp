@@ -74,6 +74,9 @@ orlixWebManager::orlixWebManager(WindowOptions* data)
     connectSignals();
     QTimer::singleShot(EnginePolicy::memoryMonitorStartDelayMs(), this, &orlixWebManager::connectMemMgr);
     setCursorVisible(false);
+    // A launcher the guard restarted must restore what the viewer watched, not the start-up
+    // application that overwrites the checkpoint before the restore request arrives.
+    CheckpointFile().read(&m_checkpointAtStart);
     initApp(m_defaultOptions->appName);
     loadKeyboardPageAfterStartUp();
     m_initialized = true;
@@ -458,7 +461,8 @@ bool orlixWebManager::recoverLauncherWindow()
     const CheckpointFile checkpoint;
     const QByteArray path = checkpoint.path().toLocal8Bit();
     QStringList fields;
-    if (!checkpoint.read(&fields)) {
+    fields.swap(m_checkpointAtStart);
+    if (fields.size() < 2 && !checkpoint.read(&fields)) {
         fprintf_ptr(stderr, "###  orlixWebManager::%s[%4d], error: failed to open %s!", __FUNCTION__, __LINE__,
                     path.constData());
         return false;

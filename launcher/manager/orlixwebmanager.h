@@ -60,7 +60,8 @@ public:
     void doStartApp(QString appName, QString url);
     void emitShowPortal();
 
-    // True when a valid checkpoint was found and its relaunch queued to the main thread.
+    // True when a valid checkpoint was found and its relaunch queued to the main thread. The
+    // first request uses the checkpoint as it was when this launcher started, if there was one.
     bool recoverLauncherWindow();
 
     // The open windows; safe from any thread (see WindowRegistry).
@@ -142,6 +143,8 @@ private:
     int m_resolutionHeight;
     bool m_applyChangeResolution;
     bool m_recoverFromLastCheckpoint;
+    // Read before the start-up application rewrites the file; the first restore takes it.
+    QStringList m_checkpointAtStart;
     QMap<QString, QVector<QString>> m_preloadApps;
     QVector<LauncherWindow*> m_preloadWindows;
     int m_preloadAppIndex;
