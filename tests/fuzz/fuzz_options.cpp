@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<std::string> argv;
     std::istringstream lines(input);
     for (std::string line; std::getline(lines, line);)
-        argv.push_back(line);
+        argv.push_back(line.substr(0, line.find('\0'))); // an argument is a C string
     buildCtlRequest(argv);
 
     QStringList args;
