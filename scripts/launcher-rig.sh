@@ -55,6 +55,11 @@ rig_pss_kib() {
   awk '/^Pss:/ {print $2; exit}' "/proc/$1/smaps_rollup"
 }
 
+# Its private pages in KiB: unlike PSS, not moved by other processes mapping the same libraries.
+rig_private_kib() {
+  awk '/^Private_(Clean|Dirty):/ {sum += $2} END {print sum}' "/proc/$1/smaps_rollup"
+}
+
 # Milliseconds since the epoch.
 rig_now_ms() {
   date +%s%3N

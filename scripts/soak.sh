@@ -9,8 +9,9 @@
 # yvkctl does not get it done, when a launched or loaded page never reaches the page server, or
 # when a closed application keeps running; reordered when a query answers another application
 # or the pages arrive out of the order they were asked for. Prints the launcher's proportional
-# set size (PSS) at start, after ten cycles of warm-up and at the end. Exit status 1 on any loss,
-# reordering or a PSS growth over 5 MiB from warm-up to end.
+# set size (PSS) and its private pages (which other processes sharing its libraries do not move)
+# at start, after ten cycles of warm-up, every 100 cycles and at the end. Exit status 1 on any
+# loss, reordering or a PSS growth over 5 MiB from warm-up to end.
 set -uo pipefail
 source "$(dirname "$0")/launcher-rig.sh"
 cycles="${1:-1000}"
@@ -22,7 +23,7 @@ pid="$(rig_launcher_pid)"
 rig_wait_request /page/start.html 0 60 >/dev/null || { echo "the first application never loaded"; exit 1; }
 yvkctl --timeout 30 close >/dev/null 2>&1
 sleep 2
-pss_start="$(rig_pss_kib "$pid")"
+pss_start="$(rig_pss_kib "$pid")" private_start="$(rig_private_kib "$pid")"
 
 commands=0 lost=0 reordered=0 last_ms=0
 problem() { echo "cycle $cycle: $*"; }
@@ -70,14 +71,17 @@ for cycle in $(seq "$cycles"); do
   expect_page "/page/c${cycle}b.html" "$since"
   send close "$app"
   closed "$app"
-  [ "$cycle" -eq 10 ] && sleep 2 && pss_warm="$(rig_pss_kib "$pid")"
-  [ $((cycle % 100)) -eq 0 ] && echo "cycle $cycle: $commands commands, PSS $(rig_pss_kib "$pid") KiB"
+  [ "$cycle" -eq 10 ] && sleep 2 && pss_warm="$(rig_pss_kib "$pid")" private_warm="$(rig_private_kib "$pid")"
+  [ $((cycle % 100)) -eq 0 ] && echo "cycle $cycle: $commands commands, PSS $(rig_pss_kib "$pid") KiB," \
+    "private $(rig_private_kib "$pid") KiB"
 done
 sleep 2
-pss_end="$(rig_pss_kib "$pid")"
-pss_warm="${pss_warm:-$pss_start}"
+pss_end="$(rig_pss_kib "$pid")" private_end="$(rig_private_kib "$pid")"
+pss_warm="${pss_warm:-$pss_start}" private_warm="${private_warm:-$private_start}"
 [ "$(rig_launcher_pid)" = "$pid" ] || { echo "the launcher died during the soak"; lost=$((lost + 1)); }
 growth=$((pss_end - pss_warm))
 echo "cycles: $cycles  commands: $commands  lost: $lost  reordered: $reordered"
 echo "PSS KiB: start $pss_start, after warm-up $pss_warm, end $pss_end (growth $growth KiB)"
+echo "private KiB: start $private_start, after warm-up $private_warm, end $private_end" \
+     "(growth $((private_end - private_warm)) KiB)"
 [ "$lost" -eq 0 ] && [ "$reordered" -eq 0 ] && [ "$growth" -le 5120 ]
