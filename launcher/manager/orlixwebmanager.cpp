@@ -172,8 +172,9 @@ void orlixWebManager::onDestroyed(QObject* obj)
     applyDefaultSettings();
     setCursorVisible(false);
 
-    // The window's own class is gone by now: only its address identifies it.
-    LauncherWindow* window = static_cast<LauncherWindow*>(obj);
+    // The window's own class is gone by now: only its address identifies it. A checked cast
+    // would read the dead object's type; QObject is its first base, so the addresses agree.
+    LauncherWindow* window = reinterpret_cast<LauncherWindow*>(obj);
     const bool wasListed = m_qlUiList.remove(window); // wakes waitAllWebAppClosed when it empties
     if (wasListed) {
         fprintf_ptr(stderr, "###  orlixWebManager::%s[%4d], remove WebApp(%p) from m_qlUiList\n",
