@@ -76,6 +76,9 @@ orlixWebManager::orlixWebManager(WindowOptions* data)
     connectSignals();
     QTimer::singleShot(EnginePolicy::memoryMonitorStartDelayMs(), this, &orlixWebManager::connectMemMgr);
     setCursorVisible(false);
+    // A launcher the guard restarted must restore what the viewer watched, not the start-up
+    // application that overwrites the checkpoint before the restore request arrives.
+    CheckpointFile().read(&m_checkpointAtStart);
     initApp(m_defaultOptions->appName);
     loadKeyboardPageAfterStartUp();
     m_initialized = true;
@@ -177,8 +180,9 @@ void orlixWebManager::onDestroyed(QObject* obj)
     applyDefaultSettings();
     setCursorVisible(false);
 
-    // The window's own class is gone by now: only its address identifies it.
-    LauncherWindow* window = static_cast<LauncherWindow*>(obj);
+    // The window's own class is gone by now: only its address identifies it. A checked cast
+    // would read the dead object's type; QObject is its first base, so the addresses agree.
+    LauncherWindow* window = reinterpret_cast<LauncherWindow*>(obj);
     const bool wasListed = m_qlUiList.remove(window); // wakes waitAllWebAppClosed when it empties
     if (wasListed) {
         fprintf_ptr(stderr, "###  orlixWebManager::%s[%4d], remove WebApp(%p) from m_qlUiList\n",
@@ -487,7 +491,8 @@ bool orlixWebManager::recoverLauncherWindow()
     const CheckpointFile checkpoint;
     const QByteArray path = checkpoint.path().toLocal8Bit();
     QStringList fields;
-    if (!checkpoint.read(&fields)) {
+    fields.swap(m_checkpointAtStart);
+    if (fields.size() < 2 && !checkpoint.read(&fields)) {
         fprintf_ptr(stderr, "###  orlixWebManager::%s[%4d], error: failed to open %s!", __FUNCTION__, __LINE__,
                     path.constData());
         return false;

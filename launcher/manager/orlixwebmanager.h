@@ -61,7 +61,8 @@ public:
     void doStartApp(QString appName, QString url);
     void emitShowPortal();
 
-    // True when a valid checkpoint was found and its relaunch queued to the main thread.
+    // True when a valid checkpoint was found and its relaunch queued to the main thread. The
+    // first request uses the checkpoint as it was when this launcher started, if there was one.
     bool recoverLauncherWindow();
 
     // The open windows; safe from any thread (see WindowRegistry).
@@ -150,6 +151,8 @@ private:
     bool m_recoverFromLastCheckpoint;
     // The preload list, its cursor and the preloaded windows.
     SilentPreloader* m_preloader;
+    // Read before the start-up application rewrites the file; the first restore takes it.
+    QStringList m_checkpointAtStart;
 
     WindowRegistry m_qlUiList;
     static std::atomic<bool> m_initialized;

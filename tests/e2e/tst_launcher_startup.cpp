@@ -133,7 +133,8 @@ private slots:
     {
         QFile garbage(m_env->settingsPath());
         QVERIFY(garbage.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        garbage.write(QByteArray("[SETT\x01\xff\n=\n==x\n[]\nUSE_NPAPI\n", 30));
+        static const char kGarbage[] = "[SETT\x01\xff\n=\n==x\n[]\nUSE_NPAPI\n";
+        garbage.write(kGarbage, sizeof kGarbage - 1);
         garbage.close();
         QProcessEnvironment& environment = m_launcher->environment();
         for (const char* name : {"PanelWidth", "OB_LOW_MEM_IN_MB", "DFB_LAYER", "ENABLE_DBG_OUT", "YVK_SUSPEND_TO_RAM"})

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds the whole tree under the address and undefined-behaviour sanitizers into ./build-asan
+# and runs the whole suite there (extra arguments go to ctest). Any report fails its test: the
+# sanitizers stop the program at the first one.
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+build="${YVK_ASAN_BUILD_DIR:-$here/build-asan}"
+bash "$here/scripts/install-deps.sh"
+cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DYVK_SANITIZE=address,undefined \
+  -DCMAKE_C_FLAGS=-fno-sanitize-recover=all -DCMAKE_CXX_FLAGS=-fno-sanitize-recover=all >/dev/null
+cmake --build "$build" -j "$(nproc)"
+export QT_QPA_PLATFORM=offscreen
+# The toolkit keeps its singletons to the end of the process: leak reports would be its own.
+export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:strict_string_checks=1:${ASAN_OPTIONS:-}"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
+cd "$build"
+ctest --output-on-failure -j "$(nproc)" "$@"

@@ -1,0 +1,101 @@
+// The web-app-manager service's requests as the launcher receives them: the frame decoded, then
+// handed to the manager's callbacks on a service thread while the main thread runs, exactly as
+// the service does. Launches are parsed and queued but not opened (a window per input would
+// measure the engine, not the parser).
+#include "manager/orlixwebmanager.h"
+#include "windowoptions.h"
+
+#include "fuzzinput.h"
+#include "webappmgr/ipc/ipcrequest.h"
+#include "webappmgr/ipc/webappmgrprotocol.h"
+#include "webappmgr/webappmgr.h"
+
+#include <QApplication>
+
+#include <atomic>
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+WindowOptions g_base;
+
+void dispatch(const IpcRequest& request)
+{
+    switch (request.kind()) {
+    case WebAppMgrProtocol::Command:
+        orlixWebManager::receiveCommand(request.signedNumber(0), request.text().c_str());
+        break;
+    case WebAppMgrProtocol::Query: {
+        const uint32_t size = request.number(1);
+        if (size > WebAppMgrProtocol::kMaxQuerySize)
+            break; // the service refuses it before any callback
+        std::string answer(size, '\0');
+        orlixWebManager::receiveQuery(request.signedNumber(0), size, &answer[0]);
+        break;
+    }
+    case WebAppMgrProtocol::Key:
+        orlixWebManager::receiveKeyEvent(request.number(0), request.number(1), request.number(2),
+                                         request.signedNumber(3));
+        break;
+    case WebAppMgrProtocol::Mouse:
+        orlixWebManager::receiveMouseEvent(request.number(0), request.number(1), request.number(2),
+                                           request.number(3), request.number(4), request.number(5),
+                                           request.signedNumber(6));
+        break;
+    case WebAppMgrProtocol::LoadPage:
+        orlixWebManager::loadPage(request.text().c_str(), request.signedNumber(0));
+        break;
+    case WebAppMgrProtocol::UnloadPage:
+        orlixWebManager::unloadPage(request.signedNumber(0));
+        break;
+    case WebAppMgrProtocol::PageVisible:
+        orlixWebManager::setPageVisible(request.signedNumber(0), request.signedNumber(1));
+        break;
+    }
+}
+
+bool opensWindows(const IpcRequest& request)
+{
+    return request.kind() == WebAppMgrProtocol::Command
+           && (request.signedNumber(0) == E_WEBAPPMGR_COMMAND_LAUNCH_APP
+               || request.signedNumber(0) == E_WEBAPPMGR_COMMAND_TERMINATE_PROCESS);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    const std::string root = fuzzinput::scratchDirectory();
+    ::system(("mkdir -p -m 700 '" + root + "/run' '" + root + "/dev/shm'").c_str());
+    ::setenv("YVK_RUNTIME_DIR", (root + "/run").c_str(), 1);
+    ::setenv("YVK_DEVICE_ROOT", root.c_str(), 1);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    new QApplication(*argc, *argv);
+    orlixWebManager::getInstance(&g_base);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    IpcRequest request;
+    std::string error;
+    if (!IpcRequest::decode(std::string(reinterpret_cast<const char*>(data), size), WebAppMgrProtocol::layouts(),
+                            &request, &error))
+        return 0;
+    std::atomic<bool> done{false};
+    std::thread service([&] {
+        dispatch(request);
+        done = true;
+    });
+    if (opensWindows(request)) {
+        service.join();
+        QCoreApplication::removePostedEvents(nullptr);
+        return 0;
+    }
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    service.join();
+    QCoreApplication::processEvents();
+    return 0;
+}
