@@ -159,7 +159,6 @@ void orlixWebManager::onCreateWindowByJS(LauncherWindow* window)
     fprintf_ptr(stderr, "###  orlixWebManager::%s[%4d], append JS-LauncherWindow(%p) to m_qlUiList\n",
                 __FUNCTION__, __LINE__, static_cast<void*>(window));
     m_qlUiList.append(window);
-    m_qlUiList.noteShownAndActivated(window); // the page shows and activates it next
     ++m_webAppCount;
     markIgnorePatch(window);
     connect(window, &QObject::destroyed, this, &orlixWebManager::onDestroyed);
