@@ -139,6 +139,12 @@ LauncherWindow::~LauncherWindow()
 {
     fprintf_ptr(stderr, "### >LauncherWindow::%s[%4d], launchApp=%s, this=%p\n", __FUNCTION__, __LINE__,
                 m_windowOptions.appName.toLocal8Bit().constData(), static_cast<void*>(this));
+    // The page goes later, with the base's children, and a page still loading reports the end
+    // of its load then: nothing of it may reach this window's half-destroyed parts.
+    if (QWebPage* webPage = page()) {
+        webPage->disconnect(this);
+        webPage->mainFrame()->disconnect(this);
+    }
     delete m_listLoader;
     m_listLoader = nullptr;
     delete m_pLoadingIconLabel;

@@ -210,6 +210,11 @@ TEST_F(LinkwatchTest, ABurstGivesOneStandbyRestartAndOneBlinkThenAPause)
 
 TEST_F(LinkwatchTest, SocketThatOpensOnTheSecondAttemptIsUsed)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizers test whether memory is readable through a pipe, and this case leaves the
+    // watcher no descriptor for one: they would report every object they look at as invalid.
+    GTEST_SKIP() << "uses up every file descriptor, which the sanitizer runtime needs itself";
+#endif
     NetlinkPeer peer(NetlinkPeer::userSpaceFamily());
     const auto retryDelay = 1000ms;
     talkTo(peer, retryDelay);
