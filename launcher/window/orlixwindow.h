@@ -4,6 +4,7 @@
 #define YVK_ORLIXWINDOW_H
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 #include <QStringListModel>
 
@@ -56,7 +57,7 @@ private:
     void buildNavigationToolBar();
     void connectPage();
 
-    QWebPage* m_page;
+    QPointer<QWebPage> m_page; // a page handed in from outside may go before the window
     QToolBar* m_navigationToolBar;
     QStringListModel m_completionModel;
     QStringList m_visitedAddresses;
