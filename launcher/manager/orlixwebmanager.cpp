@@ -23,7 +23,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QScreen>
 #include <QThread>
 #include <QTimer>
 #include <QWebFrame>
@@ -386,9 +385,7 @@ bool orlixWebManager::initWebApp(WindowOptions* options)
 void orlixWebManager::showLaunchedWindow(LauncherWindow* window, const WindowOptions& options)
 {
     if (options.maximize) {
-        // Without a window manager (the set has none) only the geometry makes it cover the screen.
-        window->setGeometry(window->screen()->geometry());
-        window->showFullScreen();
+        window->showCoveringTheScreen();
     } else {
         window->setVisible(true);
     }

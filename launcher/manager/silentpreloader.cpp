@@ -4,7 +4,6 @@
 #include "window/launcherwindow.h"
 
 #include <QGuiApplication>
-#include <QScreen>
 #include <QTimer>
 #include <QWebFrame>
 #include <QWebPage>
@@ -85,10 +84,8 @@ LauncherWindow* SilentPreloader::createWindow(const QString& appName, const QStr
     window->load(url);
     window->setWindowOpacity(0.0); // before it is shown, so that not even one frame is seen
     window->setAttribute(Qt::WA_ShowWithoutActivating);
-    // The page lays out at the size the application will have; without a window manager only
-    // the geometry makes the window cover the screen.
-    window->setGeometry(window->screen()->geometry());
-    window->showFullScreen();
+    // The page lays out at the size the application will have.
+    window->showCoveringTheScreen();
     // Where the window system ignores the opacity, the window stays behind what the viewer sees.
     window->lower();
     return window;

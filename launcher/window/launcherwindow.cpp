@@ -38,6 +38,7 @@
 #include <QMouseEvent>
 #include <QMovie>
 #include <QNetworkProxy>
+#include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QThread>
@@ -792,6 +793,12 @@ void LauncherWindow::loadURLfromManager(QString url)
 void LauncherWindow::hintPreloadWindow()
 {
     m_preloadHint = true;
+}
+
+void LauncherWindow::showCoveringTheScreen()
+{
+    setGeometry(screen()->geometry());
+    showFullScreen();
 }
 
 void LauncherWindow::setVisible(bool visible)

@@ -44,6 +44,9 @@ public:
     void setPageVisible(bool enable);
     void loadURLfromManager(QString url);
     void hintPreloadWindow();
+    // Full screen on any window system: without a window manager (the set has none) only the
+    // geometry makes a window cover the screen.
+    void showCoveringTheScreen();
     QWidget* getView() const { return m_view; }
     bool isGraphicsBased() const;
     bool is2DWindowNeeded() const;
