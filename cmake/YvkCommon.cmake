@@ -10,6 +10,21 @@ if(YVK_SANITIZE)
   add_link_options(-fsanitize=${YVK_SANITIZE})
 endif()
 
+# yvk_relative_rpath(<target> ...) lets installed targets find the tree's libraries relative to
+# themselves, in the build tree and once installed. The build RPATH CMake gives an installed
+# target ends in an empty entry, which the loader reads as the current directory.
+function(yvk_relative_rpath)
+  foreach(target ${ARGN})
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      set(rpath "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
+    else()
+      set(rpath "$ORIGIN")
+    endif()
+    set_target_properties(${target} PROPERTIES BUILD_WITH_INSTALL_RPATH ON INSTALL_RPATH "${rpath}")
+  endforeach()
+endfunction()
+
 # yvk_add_pkgconfig(<target> <description> <requires>) installs a .pc file for a shipped library.
 function(yvk_add_pkgconfig target description requires)
   set(PC_NAME ${target})
