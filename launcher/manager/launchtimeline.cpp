@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QTimer>
 #include <QWebFrame>
 #include <QWebPage>
 
@@ -108,11 +109,15 @@ void LaunchTimeline::followFirstLoad(LauncherWindow* window, quint64 serial)
         mark(serial, "first layout", Clock::now());
     }));
     connections->push_back(QObject::connect(frame, &QWebFrame::loadFinished, frame, [this, serial, frame, connections] {
-        const Clock::time_point now = Clock::now();
-        Clock::time_point onload;
-        if (pageLoadEvent(frame, &onload))
-            mark(serial, "onload", onload);
-        mark(serial, "load finished", now);
+        const Clock::time_point finished = Clock::now();
+        // The page's own work after its load event (the requests it makes there) goes first: the
+        // engine's first script call from outside is slow (it sets up the media framework).
+        QTimer::singleShot(0, frame, [this, serial, frame, finished] {
+            Clock::time_point onload;
+            if (pageLoadEvent(frame, &onload))
+                mark(serial, "onload", onload);
+            mark(serial, "load finished", finished);
+        });
         // Only the first page counts; later navigations of the window are not part of the launch.
         for (const QMetaObject::Connection& connection : *connections)
             QObject::disconnect(connection);

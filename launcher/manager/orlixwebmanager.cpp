@@ -453,8 +453,10 @@ void orlixWebManager::loadKeyboardPageAfterStartUp()
             keyboard->preloadSoftwareKeyboard();
     };
     LauncherWindow* first = m_qlUiList.snapshot().value(0);
+    // After what the application's page starts at its load event, not before it.
     if (first)
-        connect(first->page(), &QWebPage::loadFinished, m_softwareKeyboard, load);
+        connect(first->page(), &QWebPage::loadFinished, m_softwareKeyboard,
+                [keyboard, load] { QTimer::singleShot(0, keyboard.data(), load); });
     QTimer::singleShot(first ? kLatestKeyboardPageLoadMs : 0, m_softwareKeyboard, load);
 }
 

@@ -9,6 +9,7 @@
 #include <QCompleter>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QTimer>
 #include <QToolBar>
 #include <QWebFrame>
 
@@ -62,7 +63,8 @@ void OrlixWindow::buildUI()
     auto firstLoad = std::make_shared<QMetaObject::Connection>();
     *firstLoad = connect(m_page->mainFrame(), &QWebFrame::loadFinished, this, [this, firstLoad] {
         QObject::disconnect(*firstLoad);
-        assignShortcuts();
+        // After what the page itself starts at its load event: the actions' icons take a while.
+        QTimer::singleShot(0, this, &OrlixWindow::assignShortcuts);
     });
 }
 
