@@ -5,6 +5,7 @@
 #include "manager/orlixwebmanager.h"
 #include "orlixsettings.h"
 #include "page/networkaccessmanagerfactoryimpl.h"
+#include "shell/iconcachingstyle.h"
 #include "toolkit/qmemorymanager.h"
 #include "toolkit/webengineextensions.h"
 #include "utilities.h"
@@ -78,6 +79,7 @@ LauncherApplication::LauncherApplication(int& argc, char** argv)
     // The middleware launches the next application into the running process: closing the
     // last window (or "exit all") must leave it serving. Only terminate quits.
     setQuitOnLastWindowClosed(false);
+    setStyle(new IconCachingStyle(style()->objectName()));
     applyDefaultSettings();
     handleUserOptions();
     registerScriptExtension();
