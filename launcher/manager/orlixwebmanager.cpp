@@ -73,6 +73,9 @@ orlixWebManager::orlixWebManager(WindowOptions* data)
     connect(this, &orlixWebManager::oskCommand, this, &orlixWebManager::onHandleOskCommand);
     m_qlUiList.clear();
     connectSignals();
+    m_engineMemoryCheck.setSingleShot(true);
+    m_engineMemoryCheck.setInterval(0);
+    connect(&m_engineMemoryCheck, &QTimer::timeout, this, &orlixWebManager::releaseEngineMemoryOverBudget);
     QTimer::singleShot(EnginePolicy::memoryMonitorStartDelayMs(), this, &orlixWebManager::connectMemMgr);
     setCursorVisible(false);
     // A launcher the guard restarted must restore what the viewer watched, not the start-up
@@ -194,6 +197,8 @@ void orlixWebManager::onDestroyed(QObject* obj)
         }
         if (m_webAppCount == 0)
             releaseFocusOrReturnToPortal();
+        // Its page still exists while this runs: measure once it and any other windows going are gone.
+        m_engineMemoryCheck.start();
     }
     if (m_qlUiList.isEmpty())
         fprintf_ptr(stderr, "###  orlixWebManager::%s[%4d], m_qlUiList is empty, going to m_wcondAppTermination.wakeAll()...\n",
@@ -201,6 +206,16 @@ void orlixWebManager::onDestroyed(QObject* obj)
     fprintf_ptr(stderr, "###  %s[%4d], going to post APMEvent(YVKLAUNCHER_CSP_CLOSED) to CVN...\n",
                 __FUNCTION__, __LINE__);
     postAPMEvent("CVN", "YVKLAUNCHER_CSP_CLOSED");
+}
+
+void orlixWebManager::releaseEngineMemoryOverBudget()
+{
+    if (!m_engineMemory.overBudget())
+        return;
+    fprintf_ptr(stderr, "###  orlixWebManager::%s[%4d], over budget: clearing the engine's memory caches\n",
+                __FUNCTION__, __LINE__);
+    clearMemoryCaches();
+    m_engineMemory.noteReleased();
 }
 
 void orlixWebManager::releaseFocusOrReturnToPortal()

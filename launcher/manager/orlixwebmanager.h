@@ -3,6 +3,7 @@
 #define YVK_ORLIXWEBMANAGER_H
 
 #include "manager/windowregistry.h"
+#include "memory/enginememorybudget.h"
 #include "osk/keyboardresolutionpolicy.h"
 #include "windowoptions.h"
 
@@ -10,6 +11,7 @@
 #include <QMap>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <QVector>
 #include <QWebElement>
 
@@ -121,6 +123,7 @@ protected slots:
     void connectMemMgr();
     void doPreload();
     void destoryAllPreloads();
+    void releaseEngineMemoryOverBudget();
 
 private:
     explicit orlixWebManager(WindowOptions* data);
@@ -153,6 +156,9 @@ private:
     SilentPreloader* m_preloader;
     // Read before the start-up application rewrites the file; the first restore takes it.
     QStringList m_checkpointAtStart;
+    // Once the windows that went are gone: gives back what the engine kept of them, over a budget.
+    EngineMemoryBudget m_engineMemory;
+    QTimer m_engineMemoryCheck;
 
     WindowRegistry m_qlUiList;
     static std::atomic<bool> m_initialized;

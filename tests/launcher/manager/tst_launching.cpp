@@ -1,12 +1,16 @@
 // Launching applications into windows: the rules for duplicates, special applications, the
 // resolution and the checkpoint a launch leaves.
 #include "httptestserver.h"
+#include "browserservice/orlixextbase.h"
+#include "browserservice/orlixextfactory.h"
+#include "ext/orlixextfactoryconcrete.h"
 #include "manager/checkpointfile.h"
 #include "manager/orlixwebmanager.h"
 #include "testenvironment.h"
 #include "webappmgr/webappmgr.h"
 #include "window/launcherwindow.h"
 
+#include <QNetworkAccessManager>
 #include <QWebFrame>
 #include <QWebPage>
 #include <QtTest>
@@ -155,6 +159,33 @@ private slots:
         m_manager->onForceExitAllApps(); // what the exit-all and terminate commands do
         QTRY_VERIFY(orlixWebManager::windowList().isEmpty());
         QVERIFY(!QFile::exists(CheckpointFile().path()));
+    }
+
+    // Everything a launch made for its window goes with the window: nothing of it is only hidden
+    // or left to a longer-lived owner, by either way the middleware closes applications.
+    void aClosedApplicationLeavesNothingOfItsWindowBehind()
+    {
+        registerOrlixExtFactory(getOrlixExtFactoryConcrete()); // as the program does at start-up
+        for (const bool byCommand : {true, false}) {
+            m_manager->doStartApp("CLOSABLE", m_server.url(byCommand ? "/bycommand" : "/byexitall").toString());
+            QCOMPARE(orlixWebManager::windowList().size(), 1);
+            LauncherWindow* window = orlixWebManager::windowList().first();
+            QSignalSpy loaded(window->page(), &QWebPage::loadFinished);
+            QVERIFY(loaded.wait(20000));
+            const QList<QPointer<QObject>> parts = {window, window->page(), window->page()->mainFrame(),
+                                                    window->page()->networkAccessManager(),
+                                                    window->getOrlixExt(), window->getView()};
+            for (const QPointer<QObject>& part : parts)
+                QVERIFY(part);
+            if (byCommand)
+                orlixWebManager::receiveCommand(E_WEBAPPMGR_COMMAND_CLOSE_APP, "CLOSABLE");
+            else
+                m_manager->onForceExitAllApps();
+            QTRY_VERIFY(orlixWebManager::windowList().isEmpty());
+            for (const QPointer<QObject>& part : parts)
+                QTRY_VERIFY(!part);
+        }
+        registerOrlixExtFactory(nullptr);
     }
 
     void emptyNameOpensNothing()
