@@ -36,6 +36,14 @@ function(yvk_add_pkgconfig target description requires)
           DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 endfunction()
 
+# Under the cross build's emulator every program runs many times slower than natively: the tests'
+# hang guards grow with it.
+if(CMAKE_CROSSCOMPILING_EMULATOR)
+  set(YVK_TEST_TIMEOUT_FACTOR 3)
+else()
+  set(YVK_TEST_TIMEOUT_FACTOR 1)
+endif()
+
 # yvk_add_qt_test(<name> SOURCES ... LIBS ... [FUNCTIONS ...]) builds one QtTest executable and
 # registers it headless. FUNCTIONS runs each named test function in a process of its own (as
 # <name>.<function>), for tests of the launcher's process-wide singletons.
@@ -46,6 +54,7 @@ function(yvk_add_qt_test name)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
+  math(EXPR T_TIMEOUT "${T_TIMEOUT} * ${YVK_TEST_TIMEOUT_FACTOR}")
   set(tests)
   if(T_FUNCTIONS)
     foreach(function ${T_FUNCTIONS})
@@ -69,6 +78,7 @@ function(yvk_add_gtest name)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
+  math(EXPR T_TIMEOUT "${T_TIMEOUT} * ${YVK_TEST_TIMEOUT_FACTOR}")
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
     ENVIRONMENT "YVK_SOURCE_DIR=${PROJECT_SOURCE_DIR};YVK_BINARY_DIR=${PROJECT_BINARY_DIR}")
 endfunction()

@@ -21,8 +21,10 @@ int countColour(const QImage& image, const QRect& area, QRgb colour)
     int count = 0;
     const QRect inside = area.intersected(image.rect());
     for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        // Whole lines at a time: per-pixel reads made each look at the screen take seconds under emulation.
+        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         for (int x = inside.left(); x <= inside.right(); ++x) {
-            const QRgb pixel = image.pixel(x, y);
+            const QRgb pixel = line[x];
             if (qAbs(qRed(pixel) - qRed(colour)) + qAbs(qGreen(pixel) - qGreen(colour))
                     + qAbs(qBlue(pixel) - qBlue(colour)) <= 24)
                 ++count;
