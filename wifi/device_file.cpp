@@ -68,15 +68,23 @@ bool DeviceFile::readLines(const std::string& path, std::vector<Line>* lines)
     std::string content;
     if (!readAll(path, &content))
         return false;
+    std::vector<Line> found = splitLines(content);
+    lines->insert(lines->end(), found.begin(), found.end());
+    return true;
+}
+
+std::vector<DeviceFile::Line> DeviceFile::splitLines(const std::string& content)
+{
+    std::vector<Line> lines;
     size_t start = 0;
     while (start < content.size()) {
         const size_t end = content.find('\n', start);
         if (end == std::string::npos) {
-            lines->push_back({ withoutCarriageReturn(content.substr(start)), false });
+            lines.push_back({ withoutCarriageReturn(content.substr(start)), false });
             break;
         }
-        lines->push_back({ withoutCarriageReturn(content.substr(start, end - start)), true });
+        lines.push_back({ withoutCarriageReturn(content.substr(start, end - start)), true });
         start = end + 1;
     }
-    return true;
+    return lines;
 }

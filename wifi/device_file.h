@@ -27,6 +27,9 @@ public:
 
     // Every line of the file. False when it cannot be opened or is not a private file.
     static bool readLines(const std::string& path, std::vector<Line>* lines);
+
+    // The lines of a text as readLines gives those of a file holding it.
+    static std::vector<Line> splitLines(const std::string& content);
 };
 
 #endif

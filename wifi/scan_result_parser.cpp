@@ -123,28 +123,25 @@ uint32_t authSuiteOf(const std::string& part)
     return QUMO_NETWORK_WIFI_AUTH_SUITE_NONE;
 }
 
-} // namespace
-
-int32_t ScanResultParser::parseFile(const std::string& path, network_wifi_ap_scan_result_rpt_s* report)
+bool resetReport(network_wifi_ap_scan_result_rpt_s* report)
 {
     if (!report || (!report->apList && report->capacity > 0)) {
         WIFI_LOG("no scan report to fill\n");
-        return QUMO_NETWORK_WIFI_ERR_DATA;
+        return false;
     }
     if (report->capacity > 0)
         std::memset(report->apList, 0, sizeof(network_wifi_ap_scan_info_s) * report->capacity);
     report->count = 0;
+    return true;
+}
 
-    std::vector<DeviceFile::Line> lines;
-    if (!DeviceFile::readLines(path, &lines)) {
-        WIFI_LOG("can not read %s\n", path.c_str());
-        return QUMO_NETWORK_WIFI_ERR_DATA;
-    }
+int32_t fillReport(const std::vector<DeviceFile::Line>& lines, network_wifi_ap_scan_result_rpt_s* report)
+{
     const uint32_t limit = std::min(report->capacity, kMaxRecords);
     int32_t result = QUMO_NETWORK_WIFI_OK;
     uint32_t next = 1;
     for (size_t line = 1; line < lines.size() && next < limit; ++line, ++next) {
-        const int32_t lineResult = parseLine(lines[line].text, &report->apList[next]);
+        const int32_t lineResult = ScanResultParser::parseLine(lines[line].text, &report->apList[next]);
         if (lineResult == QUMO_NETWORK_WIFI_ERR_DATA) {
             result = lineResult;
         } else if (lineResult != QUMO_NETWORK_WIFI_OK) {
@@ -155,6 +152,27 @@ int32_t ScanResultParser::parseFile(const std::string& path, network_wifi_ap_sca
     // Record 0 is always there but empty; a report without room has no records at all.
     report->count = std::min(next, report->capacity);
     return result;
+}
+
+} // namespace
+
+int32_t ScanResultParser::parseFile(const std::string& path, network_wifi_ap_scan_result_rpt_s* report)
+{
+    if (!resetReport(report))
+        return QUMO_NETWORK_WIFI_ERR_DATA;
+    std::vector<DeviceFile::Line> lines;
+    if (!DeviceFile::readLines(path, &lines)) {
+        WIFI_LOG("can not read %s\n", path.c_str());
+        return QUMO_NETWORK_WIFI_ERR_DATA;
+    }
+    return fillReport(lines, report);
+}
+
+int32_t ScanResultParser::parseText(const std::string& text, network_wifi_ap_scan_result_rpt_s* report)
+{
+    if (!resetReport(report))
+        return QUMO_NETWORK_WIFI_ERR_DATA;
+    return fillReport(DeviceFile::splitLines(text), report);
 }
 
 int32_t ScanResultParser::parseLine(const std::string& line, network_wifi_ap_scan_info_s* ap)

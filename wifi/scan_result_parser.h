@@ -20,6 +20,8 @@ public:
     // index after the last record. Returns 0, -10 for a malformed line or report, or the
     // address conversion's error, which ends the parse.
     static int32_t parseFile(const std::string& path, network_wifi_ap_scan_result_rpt_s* report);
+    // The same for the printed text itself.
+    static int32_t parseText(const std::string& text, network_wifi_ap_scan_result_rpt_s* report);
 
     // One result line into ap. Returns 0, -10 or the address conversion's error.
     static int32_t parseLine(const std::string& line, network_wifi_ap_scan_info_s* ap);

@@ -76,7 +76,20 @@ int32_t SupplicantConfReader::parseLoginInfo(const std::string& path, unsigned c
     if (!ssid || !login)
         return QUMO_NETWORK_WIFI_ERR_DATA;
     DeviceFile::readLines(path, &lines);
+    return parseLoginLines(lines, ssid, size, login);
+}
 
+int32_t SupplicantConfReader::parseLoginInfoText(const std::string& text, unsigned char* ssid,
+                                                 unsigned char size, network_wifi_login_info_s* login)
+{
+    if (!ssid || !login)
+        return QUMO_NETWORK_WIFI_ERR_DATA;
+    return parseLoginLines(DeviceFile::splitLines(text), ssid, size, login);
+}
+
+int32_t SupplicantConfReader::parseLoginLines(const std::vector<DeviceFile::Line>& lines, unsigned char* ssid,
+                                              unsigned char size, network_wifi_login_info_s* login)
+{
     size_t next = 0;
     bool blockFound = false;
     while (next < lines.size() && !blockFound) {

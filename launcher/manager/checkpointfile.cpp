@@ -46,8 +46,8 @@ bool CheckpointFile::write(const QString& appName, const QString& url) const
     const int fd = mkostemp(temporary.data(), O_CLOEXEC); // owner-only, never an existing name
     if (fd < 0)
         return false;
-    const QByteArray content = (appName + "^" + encodeUrl(url)).toUtf8();
-    bool ok = yvk::writeAll(fd, content.constData(), size_t(content.size()));
+    const QByteArray text = content(appName, url);
+    bool ok = yvk::writeAll(fd, text.constData(), size_t(text.size()));
     ok = close(fd) == 0 && ok;
     ok = ok && ::rename(temporary.constData(), path.constData()) == 0;
     if (!ok)
@@ -66,20 +66,30 @@ bool CheckpointFile::read(QStringList* fields) const
     if (fd < 0)
         return false;
     QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Text, QFileDevice::AutoCloseHandle)) {
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         close(fd);
         return false;
     }
-    QString lastLine;
-    while (!file.atEnd()) {
-        QByteArray line = file.readLine();
-        const int zero = line.indexOf('\0');
-        if (zero >= 0)
-            line.truncate(zero);
-        if (line.endsWith('\n'))
-            line.chop(1);
-        lastLine = QString::fromUtf8(line);
-    }
-    *fields = lastLine.split('^', Qt::SkipEmptyParts);
+    *fields = parse(file.readAll());
     return true;
+}
+
+QByteArray CheckpointFile::content(const QString& appName, const QString& url)
+{
+    return (appName + "^" + encodeUrl(url)).toUtf8();
+}
+
+QStringList CheckpointFile::parse(const QByteArray& content)
+{
+    // The file is read as text: carriage returns are dropped, and a final line feed ends the
+    // last line rather than starting an empty one.
+    QByteArray text = content;
+    text.replace('\r', QByteArray());
+    if (text.endsWith('\n'))
+        text.chop(1);
+    QByteArray lastLine = text.mid(text.lastIndexOf('\n') + 1);
+    const int zero = lastLine.indexOf('\0');
+    if (zero >= 0)
+        lastLine.truncate(zero);
+    return QString::fromUtf8(lastLine).split('^', Qt::SkipEmptyParts);
 }

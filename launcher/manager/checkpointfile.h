@@ -2,6 +2,7 @@
 #ifndef YVK_CHECKPOINTFILE_H
 #define YVK_CHECKPOINTFILE_H
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -25,6 +26,10 @@ public:
     // A caret inside a URL would cut it when read back: it is written percent-encoded, which
     // names the same resource.
     static QString encodeUrl(const QString& url);
+
+    // What write puts in the file, and the fields read takes from a file's content.
+    static QByteArray content(const QString& appName, const QString& url);
+    static QStringList parse(const QByteArray& content);
 
 private:
     QString m_path;

@@ -176,12 +176,18 @@ int readZramValue(TableText& table, const char* format, Scratch& line)
     return 0;
 }
 
-// The compressed swap's statistics; zeros when the set has none.
-ZramStatistics readZramStatistics(TableText& table, Scratch& line)
+// A table handed over as text, cut at the size a read from the kernel would take.
+void loadTable(const std::string& text, TableText& table)
+{
+    table.length = std::min(text.size(), kTableSize);
+    table.position = 0;
+    std::memcpy(table.text, text.data(), table.length);
+}
+
+// The compressed swap's statistics from its table.
+ZramStatistics parseZramStatistics(TableText& table, Scratch& line)
 {
     ZramStatistics statistics;
-    if (!readKernelTable("/proc/zramstat", table))
-        return statistics;
     skipLines(table, 10);
     statistics.comprSize = readZramValue(table, "compr_size: %d", line);
     skipLines(table, 7);
@@ -240,6 +246,22 @@ bool writeKernelValue(const char* path, long long value)
         return false;
     std::fprintf(file.get(), "%lld", value);
     return true;
+}
+
+// Buffers, effective free and cached memory from the memory table; the compressed swap
+// decides how much of the free swap counts.
+int usableMemoryOf(const ZramStatistics& zram, TableText& meminfo, Scratch& line, Scratch& token,
+                   int* effectiveFree, int* cached)
+{
+    const MemInfo info = readMemInfo(meminfo, line, token);
+    int effective = info.memFree;
+    if (zram.comprSize != 0 && zram.pagesStored != 0)
+        effective = effectiveFreeMemory(info.memFree, readSwapFree(meminfo, line, token), zram);
+    if (effectiveFree)
+        *effectiveFree = effective;
+    if (cached)
+        *cached = info.cached;
+    return saturatedInt(static_cast<long long>(info.buffers) + effective + info.cached);
 }
 
 } // namespace
@@ -338,20 +360,29 @@ int MemoryManager::getUsableMemory(int* effectiveFree, int* cached)
     Scratch line;
     Scratch token;
     TableText table;
-    const ZramStatistics zram = readZramStatistics(table, line);
+    ZramStatistics zram; // zeros when the set has no compressed swap
+    if (readKernelTable("/proc/zramstat", table))
+        zram = parseZramStatistics(table, line);
     if (!readKernelTable("/proc/meminfo", table)) {
         qDebug("fopen(/proc/meminfo) failed!");
         return -1;
     }
-    const MemInfo info = readMemInfo(table, line, token);
-    int effective = info.memFree;
-    if (zram.comprSize != 0 && zram.pagesStored != 0)
-        effective = effectiveFreeMemory(info.memFree, readSwapFree(table, line, token), zram);
-    if (effectiveFree)
-        *effectiveFree = effective;
-    if (cached)
-        *cached = info.cached;
-    return saturatedInt(static_cast<long long>(info.buffers) + effective + info.cached);
+    return usableMemoryOf(zram, table, line, token, effectiveFree, cached);
+}
+
+int MemoryManager::usableMemoryOfTables(const std::string& meminfo, const std::string* zramstat,
+                                        int* effectiveFree, int* cached)
+{
+    Scratch line;
+    Scratch token;
+    TableText table;
+    ZramStatistics zram;
+    if (zramstat) {
+        loadTable(*zramstat, table);
+        zram = parseZramStatistics(table, line);
+    }
+    loadTable(meminfo, table);
+    return usableMemoryOf(zram, table, line, token, effectiveFree, cached);
 }
 
 void MemoryManager::adjustOomAdj(int value)

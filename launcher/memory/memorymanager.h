@@ -11,6 +11,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <string>
 
 class QTimer;
 
@@ -35,6 +36,9 @@ public:
 
     // Usable memory in KB (buffers + effective free + cached), or -1 when it cannot be read.
     static int getUsableMemory(int* effectiveFree = nullptr, int* cached = nullptr);
+    // The same from the texts of "/proc/meminfo" and "/proc/zramstat" (null: the set has none).
+    static int usableMemoryOfTables(const std::string& meminfo, const std::string* zramstat,
+                                    int* effectiveFree = nullptr, int* cached = nullptr);
     static void adjustOomAdj(int value);
 
     int getMainWindowBlockedTimeInMs();

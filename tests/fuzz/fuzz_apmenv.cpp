@@ -13,8 +13,11 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    const std::string runtime = fuzzinput::scratchDirectory() + "/run";
-    ::system(("mkdir -p -m 700 '" + runtime + "'").c_str());
+    // A runtime directory that cannot be made (a file holds its name) keeps the application
+    // manager's environment text in memory, as the set's own manager hands it over, and keeps
+    // the stand-in from logging every call into a file that would grow with each input.
+    const std::string runtime = fuzzinput::scratchDirectory() + "/no-runtime-dir";
+    fuzzinput::writeFile(runtime, reinterpret_cast<const uint8_t*>(""), 0);
     ::setenv("YVK_RUNTIME_DIR", runtime.c_str(), 1);
     ::setenv("YVK_DEVICE_ROOT", fuzzinput::scratchDirectory().c_str(), 1);
     return 0;

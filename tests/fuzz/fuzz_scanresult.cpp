@@ -1,25 +1,22 @@
-// The access points "wpa_cli scan_results" printed: the whole file, and its lines one by one.
+// The access points "wpa_cli scan_results" printed: the whole text as its file gives it, and its
+// lines one by one.
 #include "scan_result_parser.h"
-
-#include "fuzzinput.h"
 
 #include <cstring>
 #include <sstream>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string path = fuzzinput::scratchDirectory() + "/scan_results";
-    if (!fuzzinput::writeFile(path, data, size))
-        return 0;
+    const std::string text(reinterpret_cast<const char*>(data), size);
     // A capacity from 0 to 31 around the parser's own limit of 25 records.
     const uint32_t capacity = size > 0 ? data[0] % 32 : 0;
     network_wifi_ap_scan_info_s records[32];
     network_wifi_ap_scan_result_rpt_s report{records, capacity, 0};
-    ScanResultParser::parseFile(path, &report);
+    ScanResultParser::parseText(text, &report);
     if (report.count > capacity && capacity > 0)
         std::abort();
 
-    std::istringstream lines(std::string(reinterpret_cast<const char*>(data), size));
+    std::istringstream lines(text);
     std::string line;
     while (std::getline(lines, line)) {
         network_wifi_ap_scan_info_s ap;

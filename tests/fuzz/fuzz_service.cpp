@@ -1,6 +1,6 @@
 // The web-app-manager service's requests as the launcher receives them: the frame decoded, then
-// handed to the manager's callbacks on a service thread while the main thread runs, exactly as
-// the service does. Launches are parsed and queued but not opened (a window per input would
+// handed to the manager's callbacks on one long-lived service thread while the main thread runs
+// its events, exactly as the service does. Launches are parsed and queued but not opened (a window per input would
 // measure the engine, not the parser).
 #include "manager/orlixwebmanager.h"
 #include "windowoptions.h"
@@ -10,10 +10,12 @@
 #include "webappmgr/ipc/webappmgrprotocol.h"
 #include "webappmgr/webappmgr.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 
-#include <atomic>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -55,6 +57,66 @@ void dispatch(const IpcRequest& request)
     }
 }
 
+// The service thread: takes one request at a time and tells the main thread's event loop when
+// it is done with it, so the main thread sleeps in its loop instead of polling.
+class ServiceThread
+{
+public:
+    ServiceThread()
+    {
+        std::thread([this] { serve(); }).detach(); // serves until the process ends
+    }
+
+    void start(const IpcRequest& request)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_request = &request;
+        m_done = false;
+        m_changed.notify_all();
+    }
+
+    bool done()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_done;
+    }
+
+    void waitUntilDone()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_done; });
+    }
+
+private:
+    void serve()
+    {
+        for (;;) {
+            const IpcRequest* request = nullptr;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_changed.wait(lock, [this] { return m_request != nullptr; });
+                request = m_request;
+            }
+            dispatch(*request);
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_request = nullptr;
+                m_done = true;
+                m_changed.notify_all();
+            }
+            if (QAbstractEventDispatcher* mainLoop = QAbstractEventDispatcher::instance(qApp->thread()))
+                mainLoop->wakeUp();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    const IpcRequest* m_request = nullptr;
+    bool m_done = true;
+};
+
+ServiceThread* g_service = nullptr;
+
 bool opensWindows(const IpcRequest& request)
 {
     return request.kind() == WebAppMgrProtocol::Command
@@ -73,6 +135,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     new QApplication(*argc, *argv);
     orlixWebManager::getInstance(&g_base);
+    g_service = new ServiceThread;
     return 0;
 }
 
@@ -83,19 +146,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!IpcRequest::decode(std::string(reinterpret_cast<const char*>(data), size), WebAppMgrProtocol::layouts(),
                             &request, &error))
         return 0;
-    std::atomic<bool> done{false};
-    std::thread service([&] {
-        dispatch(request);
-        done = true;
-    });
+    g_service->start(request);
     if (opensWindows(request)) {
-        service.join();
+        g_service->waitUntilDone();
         QCoreApplication::removePostedEvents(nullptr);
         return 0;
     }
-    while (!done)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    service.join();
+    while (!g_service->done())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     QCoreApplication::processEvents();
     return 0;
 }

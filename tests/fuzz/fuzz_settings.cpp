@@ -9,6 +9,8 @@
 #include <QSettings>
 
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -31,6 +33,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (!fuzzinput::writeFile(settingsPath(), data, size))
+        return 0;
+    // The settings read a file again only when its size or time (to the millisecond) changed:
+    // each input gets a time of its own, so none is mistaken for the one before.
+    static time_t inputTime = 1000000000;
+    const struct timespec times[2] = {{++inputTime, 0}, {inputTime, 0}};
+    if (::utimensat(AT_FDCWD, settingsPath().c_str(), times, 0) != 0)
         return 0;
     // Settings objects of one file share what was read: a sync of any of them reads the file
     // again for the launcher's own.

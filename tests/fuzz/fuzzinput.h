@@ -8,7 +8,8 @@
 
 namespace fuzzinput {
 
-// A fresh owner-only directory for this process, made once.
+// A fresh owner-only directory for this process, made once (in memory where the system allows)
+// and removed with its contents when the process exits.
 const std::string& scratchDirectory();
 
 // Replaces the file at path with the bytes, owner-only; false when it cannot be written.

@@ -35,8 +35,16 @@ protected:
         m_records.assign(capacity, network_wifi_ap_scan_info_s());
         if (capacity > 0)  // stale bytes the parser must clear
             std::memset(m_records.data(), 0xff, sizeof(network_wifi_ap_scan_info_s) * capacity);
+        std::vector<network_wifi_ap_scan_info_s> fromText = m_records;
         m_report = { m_records.data(), capacity, 0xffff };
-        return ScanResultParser::parseFile(m_root->path(kResults), &m_report);
+        const int32_t result = ScanResultParser::parseFile(m_root->path(kResults), &m_report);
+        // The text itself gives the same report as its file.
+        network_wifi_ap_scan_result_rpt_s textReport = { fromText.data(), capacity, 0xffff };
+        EXPECT_EQ(result, ScanResultParser::parseText(text, &textReport));
+        EXPECT_EQ(m_report.count, textReport.count);
+        if (capacity > 0)
+            EXPECT_EQ(0, std::memcmp(m_records.data(), fromText.data(), sizeof(network_wifi_ap_scan_info_s) * capacity));
+        return result;
     }
     // The record of a single result line.
     network_wifi_ap_scan_info_s parseOne(const std::string& l, int32_t expectedResult = 0)

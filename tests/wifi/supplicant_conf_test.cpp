@@ -2,6 +2,7 @@
 // by Debian's real wpa_supplicant; the safe forms for names and keys it cannot hold as given;
 // and reading back the file that wpa_supplicant itself writes after WPS.
 #include "real_wpa_supplicant.h"
+#include "supplicant_conf_reader.h"
 #include "wifi_device_root.h"
 #include "wifi_test_records.h"
 
@@ -272,7 +273,14 @@ TEST_F(SupplicantConfTest, ReadingBackHandlesShortBuffersMissingFieldsAndBadFile
         m_root->write(kConf, file);
         unsigned char ssid[33];
         EXPECT_EQ(-10, RtUtil::GetInstance()->ParseLoginInfo(ssid, sizeof ssid, &login));
+        EXPECT_EQ(-10, SupplicantConfReader::parseLoginInfoText(file, ssid, sizeof ssid, &login));
     }
+    unsigned char fromText[5];
+    login = loginFor(9, 9, 0, "caller's key");
+    ASSERT_EQ(0, SupplicantConfReader::parseLoginInfoText(block, fromText, sizeof fromText, &login));
+    EXPECT_STREQ("WpsN", reinterpret_cast<const char*>(fromText));
+    EXPECT_EQ(1u, login.keyMgmt);
+    EXPECT_EQ(9u, login.securityType);
 }
 
 } // namespace

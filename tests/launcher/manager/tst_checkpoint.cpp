@@ -39,6 +39,9 @@ private slots:
         QTest::newRow("empty url") << QByteArray("A^") << QStringList{"A"};
         QTest::newRow("stops at a zero byte") << QByteArray("A^http://u/\0junk", 16) << QStringList{"A", "http://u/"};
         QTest::newRow("empty file") << QByteArray() << QStringList{};
+        QTest::newRow("line feed at the end") << QByteArray("A^http://u/\n") << QStringList{"A", "http://u/"};
+        QTest::newRow("empty last line") << QByteArray("A^http://u/\n\n") << QStringList{};
+        QTest::newRow("carriage returns") << QByteArray("A^http://u/\r\nB^http://v/\r\n") << QStringList{"B", "http://v/"};
     }
 
     void readBack()
@@ -49,6 +52,7 @@ private slots:
         QStringList read;
         QVERIFY(CheckpointFile().read(&read));
         QCOMPARE(read, fields);
+        QCOMPARE(CheckpointFile::parse(content), fields);
     }
 
     void aCaretInTheUrlSurvives()

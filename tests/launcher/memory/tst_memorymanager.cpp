@@ -430,6 +430,18 @@ void TestMemoryManager::usableMemory()
     QCOMPARE(effectiveFree, expectedEffectiveFree);
     QCOMPARE(cached, expectedCached);
     QCOMPARE(capture.messages(), expectedMessages);
+
+    // The tables' texts give what their files give.
+    if (meminfo.isNull())
+        return;
+    const std::string zramText = zramstat.toStdString();
+    int effectiveFreeOfText = -7;
+    int cachedOfText = -7;
+    QCOMPARE(MemoryManager::usableMemoryOfTables(meminfo.toStdString(), zramstat.isNull() ? nullptr : &zramText,
+                                                 &effectiveFreeOfText, &cachedOfText),
+             expected);
+    QCOMPARE(effectiveFreeOfText, expectedEffectiveFree);
+    QCOMPARE(cachedOfText, expectedCached);
 }
 
 void TestMemoryManager::memoryCheck_data()
