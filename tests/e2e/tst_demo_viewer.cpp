@@ -294,6 +294,8 @@ void tst_DemoViewer::hbbtvGuideOpensInAWindowThatTakesTheKeys()
     QTRY_COMPARE_WITH_TIMEOUT(runningApp(), QString("HBBTV"), 15000);
     QVERIFY(m_launcher->waitForOutput("Loaded: " + m_pages + "apps/hbbtv.html\n", 20000));
     press({"Return"}); // the red button
+    // Its title shows before its script has focused the button: the load's end comes after.
+    QVERIFY(m_launcher->waitForOutput("Loaded: " + m_pages + "apps/hbbtv-guide.html\n", 20000));
     QTRY_VERIFY_WITH_TIMEOUT(windowMapped("^Programme guide"), 15000);
     press({"Return"}); // the guide's own "Close the guide"
     QTRY_VERIFY_WITH_TIMEOUT(!windowMapped("^Programme guide"), 15000);
