@@ -7,9 +7,10 @@
 # YVK_FUZZ_SECONDS  run time per target (default 60)
 # YVK_FUZZ_BUILD_DIR  build directory (default ./build-fuzz)
 # Each target starts from its seeds in tests/fuzz/corpus/<target> and keeps what it learns in
-# <build>/corpus/<target>. An input that crashes a target is copied to
+# <build>/corpus/<target>. Every run adds its executions to <build>/executions.tsv, and the last
+# lines print the total of every target over all runs. An input that crashes a target is copied to
 # tests/fuzz/regressions/<target>/, where the normal test suite replays it from then on; the
-# script then ends with status 1. The last lines print the executions of every target.
+# script then ends with status 1.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${YVK_FUZZ_BUILD_DIR:-$here/build-fuzz}"
@@ -29,8 +30,12 @@ for target in "${targets[@]}"; do
 done
 
 export QT_QPA_PLATFORM=offscreen
-# The toolkit leaks by design at exit; leaks are not what these targets look for.
+# The toolkit leaks by design at exit; leaks are not what these targets look for (libFuzzer's
+# own leak check would run an input twice whenever its allocations and frees differ).
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:${ASAN_OPTIONS:-}"
+# A fixed zone: without one the C library reads /etc/localtime again at each file time.
+export TZ=UTC
+tally="$build/executions.tsv"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
 summary=()
 status=0
@@ -40,7 +45,7 @@ for target in "${targets[@]}"; do
   mkdir -p "$work" "$crashes"
   log="$build/$target.log"
   echo "== $target: ${seconds}s, log in $log"
-  if nice -n 5 "$build/tests/fuzz/$target" -max_total_time="$seconds" -print_final_stats=1 \
+  if nice -n 5 "$build/tests/fuzz/$target" -max_total_time="$seconds" -print_final_stats=1 -detect_leaks=0 \
        -rss_limit_mb=4096 -close_fd_mask=3 -artifact_prefix="$crashes/" "$work" "$here/tests/fuzz/corpus/$target" \
        >"$log" 2>&1; then
     result="clean"
@@ -54,7 +59,9 @@ for target in "${targets[@]}"; do
     grep -m1 -E "ERROR: |runtime error:|SUMMARY" "$log" || true
   fi
   runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n1)"
-  summary+=("$(printf '%-20s %12s executions  %s' "$target" "${runs:-?}" "$result")")
+  printf '%s\t%s\t%s\t%s\n' "$(date -u +%FT%TZ)" "$target" "${runs:-0}" "$result" >>"$tally"
+  total="$(awk -F'\t' -v t="$target" '$2 == t { n += $3 } END { print n + 0 }' "$tally")"
+  summary+=("$(printf '%-20s %12s executions  %s  (%s over all runs)' "$target" "${runs:-?}" "$result" "$total")")
 done
 printf '%s\n' "${summary[@]}"
 exit "$status"

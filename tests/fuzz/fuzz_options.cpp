@@ -9,7 +9,9 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdlib>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -56,7 +58,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             && !(0 <= capacities[0] && capacities[0] < capacities[1] && capacities[1] < capacities[2]))
             std::abort();
     }
-    for (int index = -1; index <= args.size(); ++index) {
+    // Both ends and the first few words: every index would make a long input quadratic.
+    std::set<int> indexes{-1, args.size() - 1, args.size(), args.size() + 1};
+    for (int index = 0; index < std::min(args.size(), 4); ++index)
+        indexes.insert(index);
+    for (const int index : indexes) {
         QStringList copy = args;
         const QString value = takeOptionValue(&copy, index);
         if (!value.isNull() && copy.size() != args.size() - 1)
