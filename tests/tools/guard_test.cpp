@@ -1,11 +1,23 @@
-// The guard's decisions: when a death restores, starts afresh or starts nothing, and which
-// settings it takes from its environment.
+// The guard's decisions: when a death restores, starts afresh or starts nothing, which
+// settings it takes from its environment, and whose events it takes.
 #include "guard/crashloopbreaker.h"
+#include "guard/guardeventsocket.h"
 #include "guard/guardsettings.h"
+#include "runtimedirfixture.h"
+
+#include "apm/apmpostedeventprotocol.h"
+#include "webappmgr/ipc/ipcaddress.h"
+#include "webappmgr/ipc/ipcchannel.h"
+#include "webappmgr/ipc/ipcreply.h"
+#include "webappmgr/ipc/ipcrequest.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <poll.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -70,4 +82,54 @@ TEST(GuardSettings, TakesWholeNumbersInRangeAndKeepsTheDefaultOtherwise)
     }
     unsetenv("YVK_GUARD_DEATH_LIMIT");
     unsetenv("YVK_GUARD_DEATH_WINDOW_SECONDS");
+}
+
+TEST(GuardEventSocket, TakesAnEventOnlyFromTheProcessItNamesAsItsPoster)
+{
+    RuntimeDirFixture runtime;
+    std::vector<std::pair<std::string, pid_t>> received;
+    GuardEventSocket socket([&received](const std::string& name, pid_t poster) { received.emplace_back(name, poster); });
+    std::string error;
+    ASSERT_TRUE(socket.listen(&error)) << error;
+    std::atomic<bool> done{false};
+    std::thread serving([&socket, &done] {
+        pollfd entry{socket.fd(), POLLIN, 0};
+        while (!done)
+            if (poll(&entry, 1, 50) > 0)
+                socket.serveReady();
+    });
+
+    struct Case
+    {
+        const char* what;
+        pid_t poster;
+        IpcStatus expected;
+    };
+    // The standby event makes the guard restart the poster's program: a forged poster would
+    // have it adopt any process of this user.
+    const std::vector<Case> cases = {
+        {"the sender itself", getpid(), IpcStatus::Done},
+        {"another process of this user", getppid(), IpcStatus::Refused},
+        {"no process", 0, IpcStatus::Refused},
+        {"a negative id", -1, IpcStatus::Refused},
+    };
+    const std::string path = runtimeSocketPath(ApmPostedEventProtocol::socketNameOf(GuardEventSocket::processName()).c_str());
+    for (const Case& c : cases) {
+        int connectError = 0;
+        IpcChannel channel = IpcChannel::connectTo(path, 2000, &connectError);
+        ASSERT_TRUE(channel.isOpen()) << c.what;
+        channel.setFrameTimeout(2000);
+        const IpcRequest request(ApmPostedEventProtocol::Posted, {static_cast<uint32_t>(c.poster)},
+                                 "NotifyGuardYVKLauncherStandby");
+        ASSERT_TRUE(channel.sendFrame(request.encode())) << c.what;
+        std::string payload;
+        ASSERT_EQ(channel.receiveFrame(&payload, kIpcMaxPayload), IpcReceiveResult::Received) << c.what;
+        IpcReply reply;
+        ASSERT_TRUE(IpcReply::decode(payload, &reply)) << c.what;
+        EXPECT_EQ(reply.status, c.expected) << c.what << ": " << reply.data;
+    }
+    done = true;
+    serving.join();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0], std::make_pair(std::string("NotifyGuardYVKLauncherStandby"), getpid()));
 }

@@ -6,8 +6,15 @@
 #include <sys/stat.h>
 
 GuardEventSocket::GuardEventSocket(Receiver receiver)
-    : m_server(ApmPostedEventProtocol::layouts(), [receiver](const IpcRequest& request) {
-        receiver(request.text(), static_cast<pid_t>(request.signedNumber(0)));
+    : m_server(ApmPostedEventProtocol::layouts(), [receiver](const IpcRequest& request, pid_t sender) {
+        // The guard restarts whatever process posted its standby, with that process's program
+        // and environment: a client may post for itself only.
+        const pid_t poster = static_cast<pid_t>(request.signedNumber(0));
+        if (sender <= 0 || poster != sender)
+            return IpcReply::failure(IpcStatus::Refused, "refused: the event names process " + std::to_string(poster)
+                                                             + " as its poster, but process "
+                                                             + std::to_string(sender) + " sent it");
+        receiver(request.text(), poster);
         return IpcReply::done();
     })
 {

@@ -1,7 +1,8 @@
 // The guard's own event socket, "<runtime dir>/apm-YVKLauncherMemoryMonitor.sock", where the
 // application manager hands over the events posted to the guard. Only one guard serves it: a
 // second one finds it answered and gives up. When the socket is removed or replaced (its
-// runtime directory cleared away), the guard has nothing left to guard and stops.
+// runtime directory cleared away), the guard has nothing left to guard and stops. An event is
+// taken only from the process it names as its poster; others are refused.
 #ifndef YVK_GUARDEVENTSOCKET_H
 #define YVK_GUARDEVENTSOCKET_H
 

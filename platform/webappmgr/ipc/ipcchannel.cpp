@@ -157,11 +157,22 @@ IpcReceiveResult IpcChannel::receiveFrame(std::string* payload, size_t maxPayloa
     return bodyResult == IpcReceiveResult::Closed ? IpcReceiveResult::Incomplete : bodyResult;
 }
 
+namespace {
+bool peerCredentials(int fd, ucred* peer)
+{
+    socklen_t size = sizeof *peer;
+    return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, peer, &size) == 0 && size == sizeof *peer;
+}
+} // namespace
+
 bool IpcChannel::peerIsThisUser(int fd)
 {
     ucred peer{};
-    socklen_t size = sizeof peer;
-    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || size != sizeof peer)
-        return false;
-    return peer.uid == geteuid();
+    return peerCredentials(fd, &peer) && peer.uid == geteuid();
+}
+
+pid_t IpcChannel::peerProcess(int fd)
+{
+    ucred peer{};
+    return peerCredentials(fd, &peer) ? peer.pid : 0;
 }

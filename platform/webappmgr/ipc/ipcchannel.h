@@ -4,6 +4,7 @@
 #define YVK_IPCCHANNEL_H
 
 #include <chrono>
+#include <sys/types.h>
 #include <string>
 
 enum class IpcReceiveResult {
@@ -41,6 +42,9 @@ public:
     // SO_PEERCRED: the process at the other end runs as this process's effective user.
     bool peerIsThisUser() const { return peerIsThisUser(m_fd); }
     static bool peerIsThisUser(int fd);
+    // SO_PEERCRED: the process that connected at the other end, as the kernel knows it; 0 if
+    // unknown.
+    static pid_t peerProcess(int fd);
 
 private:
     using Deadline = std::chrono::steady_clock::time_point;

@@ -32,6 +32,7 @@ public:
     int fd() const { return m_fd; }
     uint64_t arrival() const { return m_arrival; }
     bool peerIsThisUser() const { return IpcChannel::peerIsThisUser(m_fd); }
+    pid_t peerProcess() const { return IpcChannel::peerProcess(m_fd); }
 
     // Takes what the socket holds now, up to one frame of the largest size beyond what waits.
     void receive(Clock::time_point now);

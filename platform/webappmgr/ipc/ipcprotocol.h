@@ -22,7 +22,7 @@ enum class IpcStatus : int32_t {
     Done = 0,
     Malformed = 1,   // not a request of this socket, incomplete or holding a NUL in its text
     TooLarge = 2,    // over a size limit
-    Refused = 3,     // the peer is not this user
+    Refused = 3,     // the peer is not this user, or not the process it claims to be
     Unavailable = 4, // nothing in the process takes this kind of request (yet)
 };
 

@@ -18,6 +18,13 @@ constexpr int kEventsPerRound = 64;
 } // namespace
 
 IpcServer::IpcServer(std::vector<IpcRequestLayout> layouts, Handler handler)
+    : IpcServer(std::move(layouts), [handler = std::move(handler)](const IpcRequest& request, pid_t) {
+        return handler(request);
+    })
+{
+}
+
+IpcServer::IpcServer(std::vector<IpcRequestLayout> layouts, PeerHandler handler)
     : m_layouts(std::move(layouts))
     , m_handler(std::move(handler))
 {
@@ -167,7 +174,7 @@ void IpcServer::serveConnection(IpcConnection& connection, Clock::time_point now
     while (!connection.hasRepliesQueued()) {
         switch (connection.nextFrame(&payload, kIpcMaxPayload, now)) {
         case IpcConnection::Input::Frame:
-            connection.reply(answer(payload).encode(), now);
+            connection.reply(answer(payload, connection).encode(), now);
             now = Clock::now();
             break;
         case IpcConnection::Input::TooLarge:
@@ -189,13 +196,13 @@ void IpcServer::serveConnection(IpcConnection& connection, Clock::time_point now
     }
 }
 
-IpcReply IpcServer::answer(const std::string& payload) const
+IpcReply IpcServer::answer(const std::string& payload, const IpcConnection& connection) const
 {
     IpcRequest request;
     std::string error;
     if (!IpcRequest::decode(payload, m_layouts, &request, &error))
         return IpcReply::failure(IpcStatus::Malformed, error);
-    return m_handler(request);
+    return m_handler(request, connection.peerProcess());
 }
 
 void IpcServer::expireOverdue(Clock::time_point now)

@@ -21,9 +21,13 @@ class IpcServer
 {
 public:
     using Handler = std::function<IpcReply(const IpcRequest&)>;
+    // Also given the process that sent the request, as the kernel knows it, for servers that must
+    // not take a client's word for who it is.
+    using PeerHandler = std::function<IpcReply(const IpcRequest&, pid_t peer)>;
     using Clock = IpcConnection::Clock;
 
     IpcServer(std::vector<IpcRequestLayout> layouts, Handler handler);
+    IpcServer(std::vector<IpcRequestLayout> layouts, PeerHandler handler);
     ~IpcServer();
     IpcServer(const IpcServer&) = delete;
     IpcServer& operator=(const IpcServer&) = delete;
@@ -43,7 +47,7 @@ private:
     void evictLeastActive();
     void serveRequests(Clock::time_point now);
     void serveConnection(IpcConnection& connection, Clock::time_point now);
-    IpcReply answer(const std::string& payload) const;
+    IpcReply answer(const std::string& payload, const IpcConnection& connection) const;
     void expireOverdue(Clock::time_point now);
     void dropFinished();
     void watch(int fd, uint64_t key, uint32_t events, int operation) const;
@@ -52,7 +56,7 @@ private:
 
     IpcListener m_listener;
     const std::vector<IpcRequestLayout> m_layouts;
-    const Handler m_handler;
+    const PeerHandler m_handler;
     int m_events = -1;
     int m_timer = -1;
     // Keys in arrival order, after the two reserved for the listener and the timer.
