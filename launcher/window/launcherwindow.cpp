@@ -525,7 +525,9 @@ bool LauncherWindow::handleExitKeyRelease(const QKeyEvent* key)
 {
     if (key->key() != ExitKey || !m_windowOptions.canExitKeyCloseWindow)
         return false;
-    if (m_windowOptions.appName == "WEBPORTAL") {
+    // A window the portal's page opened by script carries the portal's name, but only the
+    // portal's own window is hidden by the manager: any other would stay on screen for good.
+    if (m_windowOptions.appName == "WEBPORTAL" && objectName() != QLatin1String("WidgetMode")) {
         emit onClose(this); // the manager hides the portal; it stays open
         releaseApmResourceAndFocus();
         return true;

@@ -228,18 +228,22 @@ private slots:
     void exitKey_data()
     {
         QTest::addColumn<QString>("app");
+        QTest::addColumn<QString>("windowName");
         QTest::addColumn<bool>("exitCloses");
         QTest::addColumn<bool>("closes");
         QTest::addColumn<bool>("pageSeesRelease");
-        QTest::newRow("option on") << "NEWS" << true << true << false;
-        QTest::newRow("option off") << "NEWS" << false << false << true;
-        QTest::newRow("portal") << "WEBPORTAL" << true << false << false;
-        QTest::newRow("portal, option off") << "WEBPORTAL" << false << false << true;
+        QTest::newRow("option on") << "NEWS" << "" << true << true << false;
+        QTest::newRow("option off") << "NEWS" << "" << false << false << true;
+        QTest::newRow("portal") << "WEBPORTAL" << "" << true << false << false;
+        QTest::newRow("portal, option off") << "WEBPORTAL" << "" << false << false << true;
+        // Nothing hides a window the portal's page opened: Exit closes it like an application.
+        QTest::newRow("opened by the portal's script") << "WEBPORTAL" << "WidgetMode" << true << true << false;
     }
 
     void exitKey()
     {
         QFETCH(QString, app);
+        QFETCH(QString, windowName);
         QFETCH(bool, exitCloses);
         QFETCH(bool, closes);
         QFETCH(bool, pageSeesRelease);
@@ -247,6 +251,7 @@ private slots:
         options.appName = app;
         options.canExitKeyCloseWindow = exitCloses;
         ShownWindow window(options);
+        window->setObjectName(windowName);
         QVERIFY(window.show("<script>window.releases = 0;"
                             "document.addEventListener('keyup', function () { releases++; });</script>"));
         QSignalSpy checkpointRemovals(window.get(), &LauncherWindow::removeUrlCheckpoint);
@@ -264,7 +269,7 @@ private slots:
         QVERIFY(window->isVisible());
         QCOMPARE(checkpointRemovals.count(), 0);
         QCOMPARE(window.eval("releases").toInt(), pageSeesRelease ? 1 : 0);
-        const bool portalExit = app == "WEBPORTAL" && exitCloses;
+        const bool portalExit = app == "WEBPORTAL" && windowName.isEmpty() && exitCloses;
         QCOMPARE(closeReports.count(), portalExit ? 1 : 0);
         if (portalExit)
             QTRY_COMPARE(m_env->apmCalls().count("APM_ReleaseFocus"), releasesBefore + 1);
