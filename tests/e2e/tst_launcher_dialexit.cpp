@@ -25,7 +25,6 @@ EXIT_KEY_CLOSE_WINDOW=1
 URL=about:blank#news
 EXIT_KEY_CLOSE_WINDOW=1
 )")));
-        QDir().mkpath(m_env->deviceRoot() + "/dev/shm");
         m_launcher.reset(new LauncherProcess());
         useTestEnvironment(*m_launcher, *m_env);
     }

@@ -20,7 +20,7 @@ private slots:
     {
         QVERIFY(m_server.start());
         // Every restore must reach the server: nothing may come from a cache.
-        for (const QString& path : {"/news/second", "/news/loop"})
+        for (const char* path : {"/news/second", "/news/loop"})
             m_server.respond(path, "Cache-Control: no-store\r\n", "<html><body>news</body></html>");
         // The portal's page never arrives, so it never reports a URL: a launcher started on it
         // would otherwise race the restore for the checkpoint, which the launcher reads only
@@ -33,7 +33,6 @@ private slots:
         m_env.reset(new TestEnvironment(QString("[SETTINGS]\n\n[WEBPORTAL]\nURL=%1\n\n[NEWS]\nURL=%2\n")
                                             .arg(QString("http://127.0.0.1:%1/portal").arg(m_silentPortal.serverPort()),
                                                  m_server.url("/news/home").toString())));
-        QDir().mkpath(m_env->deviceRoot() + "/dev/shm");
         m_guard.reset(new GuardRecords(m_env->runtimeDir()));
         m_launcher.reset(new LauncherProcess());
         useTestEnvironment(*m_launcher, *m_env);

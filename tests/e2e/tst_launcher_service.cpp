@@ -73,7 +73,6 @@ URL=about:blank#clock
 URL=about:blank#weather
 EXIT_KEY_CLOSE_WINDOW=1
 )")));
-        QDir().mkpath(m_env->deviceRoot() + "/dev/shm");
         m_launcher.reset(new LauncherProcess());
         useTestEnvironment(*m_launcher, *m_env);
     }

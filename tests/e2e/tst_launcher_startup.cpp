@@ -65,7 +65,6 @@ private slots:
     void aSecondLauncherOnTheSameServiceSaysSoAndEnds()
     {
         m_env.reset(new TestEnvironment("[SETTINGS]\n\n[NEWS]\nURL=about:blank#second\n"));
-        QDir().mkpath(m_env->deviceRoot() + "/dev/shm");
         useTestEnvironment(*m_launcher, *m_env);
         m_launcher->start({});
         QVERIFY(m_launcher->waitForOutput("Create Manager Successfully"));

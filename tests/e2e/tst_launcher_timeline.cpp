@@ -51,7 +51,6 @@ private slots:
         page.close();
         const QString url = QUrl::fromLocalFile(page.fileName()).toString();
         m_env.reset(new TestEnvironment(QString("[SETTINGS]\n\n[NEWS]\nURL=%1#news\n\n[CLOCK]\nURL=%1#clock\n").arg(url)));
-        QDir().mkpath(m_env->deviceRoot() + "/dev/shm");
         m_launcher.reset(new LauncherProcess());
         useTestEnvironment(*m_launcher, *m_env);
     }

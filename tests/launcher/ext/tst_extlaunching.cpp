@@ -35,7 +35,6 @@ private slots:
     void initTestCase()
     {
         m_env.reset(new TestEnvironment("[SETTINGS]\n"));
-        QDir().mkpath(m_env->deviceRoot() + "/dev/shm");
         registerExtensionLaunchingIntoManager();
         m_manager = orlixWebManager::getInstance(&m_base);
     }

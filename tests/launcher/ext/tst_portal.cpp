@@ -33,7 +33,6 @@ private slots:
     void initTestCase()
     {
         m_env.reset(new TestEnvironment("[SETTINGS]\n"));
-        QDir().mkpath(m_env->deviceRoot() + "/dev/shm");
         registerExtensionLaunchingIntoManager();
         m_base.appName = kPortal;
         m_base.urls = QStringList{portalUrl().toString()};

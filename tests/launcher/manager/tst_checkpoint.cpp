@@ -15,7 +15,6 @@ private slots:
     void init()
     {
         m_env.reset(new TestEnvironment("[SETTINGS]\n"));
-        QDir().mkpath(m_env->deviceRoot() + "/dev/shm");
     }
 
     void writesOneOwnerOnlyLine()

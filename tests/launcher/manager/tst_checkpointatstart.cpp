@@ -13,7 +13,6 @@ private slots:
     void restoreTakesTheCheckpointFoundAtStart()
     {
         TestEnvironment env("[SETTINGS]\n\n[START]\nURL=about:blank#start\n");
-        QDir().mkpath(env.deviceRoot() + "/dev/shm");
         const CheckpointFile checkpoint;
         QVERIFY(checkpoint.write("VIEWED", "http://tv.example/watched"));
 

@@ -37,7 +37,6 @@ private slots:
     void initTestCase()
     {
         m_env.reset(new TestEnvironment(kSettings));
-        QDir().mkpath(m_env->deviceRoot() + "/dev/shm");
         m_manager = orlixWebManager::getInstance(&m_base);
         qInstallMessageHandler(collectMessages);
     }

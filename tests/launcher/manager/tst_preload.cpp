@@ -67,7 +67,6 @@ private slots:
                                      .arg(m_server.url("/b1?k=1,2").toString(), m_server.url("/a2").toString(),
                                           m_server.url("/a3").toString());
         m_env.reset(new TestEnvironment(settings));
-        QDir().mkpath(m_env->deviceRoot() + "/dev/shm");
         m_base.appName = "HOME";
         m_base.urls = QStringList{m_server.url("/home").toString()};
         m_manager = orlixWebManager::getInstance(&m_base);

@@ -58,7 +58,6 @@ private slots:
     void initTestCase()
     {
         m_env.reset(new TestEnvironment("[SETTINGS]\n"));
-        QDir().mkpath(m_env->deviceRoot() + "/dev/shm");
         m_manager = orlixWebManager::getInstance(&m_base);
         qInstallMessageHandler(collect);
     }

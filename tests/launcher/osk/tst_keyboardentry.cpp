@@ -49,7 +49,6 @@ private slots:
     void initTestCase()
     {
         m_env.reset(new TestEnvironment(settings()));
-        QDir().mkpath(m_env->deviceRoot() + "/dev/shm");
         registerNetworkAccessManagerFactory(getNetworkAccessManagerFactory());
         registerOrlixExtFactory(getOrlixExtFactoryConcrete());
         m_manager = orlixWebManager::getInstance(&m_base);

@@ -7,6 +7,7 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <cstring>
 #include <thread>
 
@@ -15,7 +16,8 @@ namespace {
 QByteArray eventRecord(const char* name)
 {
     QByteArray record(APM_EVENT_SIZE, '\0');
-    strncpy(record.data() + APM_EVENT_NAME_OFFSET, name, APM_EVENT_SIZE - APM_EVENT_NAME_OFFSET - 1);
+    const size_t length = std::min<size_t>(strlen(name), APM_EVENT_SIZE - APM_EVENT_NAME_OFFSET - 1);
+    record.replace(APM_EVENT_NAME_OFFSET, int(length), name, int(length));
     return record;
 }
 

@@ -17,6 +17,8 @@ TestEnvironment::TestEnvironment(const QString& settingsText)
     m_runtimeDir = m_runtimeParent.path() + "/runtime";
     QDir().mkpath(m_runtimeDir);
     QFile::setPermissions(m_runtimeDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // As on the set: the checkpoint and the launcher's other run-time files live there.
+    QDir().mkpath(m_deviceRoot.path() + "/dev/shm");
     qputenv("YVK_DEVICE_ROOT", m_deviceRoot.path().toLocal8Bit());
     qputenv("YVK_RUNTIME_DIR", m_runtimeDir.toLocal8Bit());
     if (settingsText.isNull()) {

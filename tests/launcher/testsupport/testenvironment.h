@@ -7,7 +7,8 @@
 #include <QTemporaryDir>
 
 // Points YVK_DEVICE_ROOT, YVK_RUNTIME_DIR and (optionally) YVK_SETTING at fresh temporary
-// places, so a test never touches the device's files or another test's sockets.
+// places, so a test never touches the device's files or another test's sockets. The device
+// root starts with an empty "/dev/shm", as the set's does.
 class TestEnvironment {
 public:
     explicit TestEnvironment(const QString& settingsText = QString());

@@ -64,7 +64,6 @@ private slots:
     void initTestCase()
     {
         m_env.reset(new TestEnvironment(kSettings));
-        QDir().mkpath(m_env->deviceRoot() + "/dev/shm");
         qputenv("LC_ALL", "de_DE");
         m_server.setResponder([](const HttpRequest& request) {
             // Taller and wider than any window: scroll bars would show where they are allowed.
