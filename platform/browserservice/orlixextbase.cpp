@@ -2,6 +2,7 @@
 
 #include "toolkit/livewebpages.h"
 
+#include <QEvent>
 #include <QWebFrame>
 #include <QWebPage>
 
@@ -36,4 +37,13 @@ void OrlixExtBase::addToScriptWindow()
 {
     if (QWebFrame* frame = hostFrame())
         frame->addToJavaScriptWindowObject(objectName(), this);
+}
+
+// A deleted object would leave the window without its command channel for good, even for
+// the documents it loads later; deleteLater() reaches here only from a page's script.
+bool OrlixExtBase::event(QEvent* event)
+{
+    if (event->type() == QEvent::DeferredDelete)
+        return true;
+    return QObject::event(event);
 }

@@ -1,7 +1,8 @@
 // Base of a page's script extension object. The object is named "orlixExt" and makes itself
 // reachable from its page's script under its object name: every time the page's main frame
 // clears its script window object (each new document), the object is added again, under the
-// name it has at that moment.
+// name it has at that moment. Its owner deletes it; a page cannot, although the page's script
+// sees every public slot, QObject's deleteLater() among them.
 #ifndef YVK_ORLIXEXTBASE_H
 #define YVK_ORLIXEXTBASE_H
 
@@ -25,6 +26,9 @@ public:
     QWidget* hostView() const;
     // The page's main frame, or null.
     QWebFrame* hostFrame() const;
+
+protected:
+    bool event(QEvent* event) override;
 
 private slots:
     void addToScriptWindow();

@@ -140,6 +140,20 @@ private slots:
         QCOMPARE(whispers.first().first().toString(), QString("psst"));
     }
 
+    void aPageCannotDeleteTheObject()
+    {
+        LauncherWindow* window = openWindow("NEWS", m_server.url("/news/"));
+        QCOMPARE(run(window, "typeof orlixExt.deleteLater").toString(), QString("function"));
+        run(window, "orlixExt.deleteLater()");
+        QTest::qWait(50); // where a deferred delete would happen
+        QVERIFY(window->getOrlixExt());
+        run(window, "window.got = []; orlixExt.Cmd.connect(function(cmd) { window.got.push(cmd); });");
+        window->passCmdToPage("pause");
+        QCOMPARE(run(window, "window.got.join(',')").toString(), QString("pause"));
+        QVERIFY(loadWindow(window, m_server.url("/news/second")));
+        QCOMPARE(run(window, "orlixExt.whoami()").toString(), QString("yvk"));
+    }
+
     void withoutFactoryThereIsNoObjectAndCommandsAreDropped()
     {
         registerOrlixExtFactory(nullptr);

@@ -1,5 +1,6 @@
 // What the window reports of its page: media state changes, hovered links in developer
 // windows, the frame rate, and the commands it sends, with the trace lines a developer reads.
+#include "browserservice/orlixextbase.h"
 #include "ext/orlixextfactoryconcrete.h"
 #include "testenvironment.h"
 #include "tracerecorder.h"
@@ -98,14 +99,13 @@ private slots:
         QVERIFY(logged("### >LauncherWindow::passCmdToPage[") && logged("cmd=volumeUp"));
     }
 
-    // Page script reaches the object's deleteLater; the window must not keep a dangling object.
+    // Whoever deletes the object (a page cannot), the window must not keep a dangling one.
     void aDeletedObjectLeavesTheWindowWithout()
     {
         LauncherWindow* window = openWindow(2);
         window->page()->mainFrame()->setHtml("<html><body>x</body></html>", QUrl("http://127.0.0.1/"));
         QVERIFY(window->getOrlixExt());
-        window->page()->mainFrame()->evaluateJavaScript("orlixExt.deleteLater()");
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete window->getOrlixExt();
         QVERIFY(!window->getOrlixExt());
         window->passCmdToPage("volumeUp"); // no object to carry it, and no crash
     }
