@@ -172,6 +172,17 @@ private slots:
                  (QStringList{"InvalidCall", "Caller object is not text field object"}));
     }
 
+    // Every page shares the keyboard's objects: none may delete them for the others.
+    void aPageCannotDeleteTheKeyboardsObjects()
+    {
+        QVERIFY(launchForm("<input id=f><script>skExt.keyboard.setCallback.connect(function () {});</script>"));
+        appEval("skExt.keyboard.deleteLater(); skExt.deleteLater()");
+        QTest::qWait(50); // where a deferred delete would happen
+        QVERIFY(m_keyboard->getJSHandler());
+        QCOMPARE(appEval("skExt.keyboard.callOSKEntry('show', {value: 'x'})"), QVariant(true));
+        QVERIFY(m_keyboard->isVisible());
+    }
+
     void scriptOpenedKeyboardAnswersThroughHide()
     {
         LauncherWindow* window = launchForm(
