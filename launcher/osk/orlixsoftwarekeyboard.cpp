@@ -191,10 +191,11 @@ void orlixSoftwareKeyboard::loadSoftwareKeyboard()
     fprintf_ptr(stderr, ">orlixSoftwareKeyboard::%s[%4d]\n", __FUNCTION__, __LINE__);
     m_pageRequested = true;
     const QString configured = orlixSettings::getInstance()->getSettings().toHash().value("OSK_URL").toString();
-    if (configured.isEmpty())
-        load(QUrl::fromLocalFile(QString::fromStdString(yvk::devicePath(kDefaultKeyboardPage))));
-    else
-        load(QUrl(configured));
+    const QUrl url = configured.isEmpty() ? QUrl::fromLocalFile(QString::fromStdString(yvk::devicePath(kDefaultKeyboardPage)))
+                                          : QUrl(configured);
+    if (auto* keyboardPage = qobject_cast<SimpleWebPage*>(page()))
+        keyboardPage->setHomeUrl(url);
+    load(url);
 }
 
 void orlixSoftwareKeyboard::preloadSoftwareKeyboard()

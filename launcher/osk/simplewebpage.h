@@ -11,9 +11,20 @@ class SimpleWebPage : public QWebPage {
 public:
     explicit SimpleWebPage(QObject* parent = nullptr);
 
+    // The keyboard's own document. Once set, the main frame shows only documents beside it (same
+    // origin and folder): application pages reach this page through skExt.loadPage(), and one
+    // of them must not put its own page where every application's typing goes.
+    void setHomeUrl(const QUrl& url);
+
 protected:
+    bool acceptNavigationRequest(QWebFrame* frame, const QNetworkRequest& request, NavigationType type) override;
     QString userAgentForUrl(const QUrl& url) const override;
     void javaScriptConsoleMessage(const QString& message, int lineNumber, const QString& sourceID) override;
+
+private:
+    bool isBesideHome(const QUrl& url) const;
+
+    QUrl m_homeUrl;
 };
 
 #endif

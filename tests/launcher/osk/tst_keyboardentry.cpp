@@ -10,6 +10,7 @@
 #include "testenvironment.h"
 #include "window/launcherwindow.h"
 
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QWebFrame>
 #include <QWebPage>
@@ -181,6 +182,29 @@ private slots:
         QVERIFY(m_keyboard->getJSHandler());
         QCOMPARE(appEval("skExt.keyboard.callOSKEntry('show', {value: 'x'})"), QVariant(true));
         QVERIFY(m_keyboard->isVisible());
+    }
+
+    // Pages of applications reach the keyboard page's own object too: none may put another page
+    // where every application's typing goes, nor blank it.
+    void aPageCannotReplaceTheKeyboardPage()
+    {
+        QVERIFY(launchForm("<input id=f>"));
+        const QUrl keyboardUrl = m_keyboard->url();
+        const QString elsewhere = m_env->writeDeviceFile("/applications/fake-keyboard.html", "<body>fake</body>");
+        const QString nextFolder = QFileInfo(keyboardUrl.toLocalFile()).absolutePath() + "/../apps/notes.html";
+        for (const QString& target : {QUrl::fromLocalFile(elsewhere).toString(), QString("about:blank"),
+                                      QUrl::fromLocalFile(nextFolder).toString(), QString("http://127.0.0.1:1/")}) {
+            appEval(QString("skExt.loadPage('%1')").arg(target));
+            appEval("skExt.unloadPage()");
+            QTest::qWait(50);
+            QCOMPARE(m_keyboard->url(), keyboardUrl);
+            QCOMPARE(keyboardEval("typeof onShowSoftwareKeyboard").toString(), QString("function"));
+        }
+        // The keyboard page itself may still reload.
+        QSignalSpy loaded(m_keyboard, &QWebView::loadFinished);
+        keyboardEval("location.reload()");
+        QVERIFY(loaded.wait(20000));
+        QCOMPARE(m_keyboard->url(), keyboardUrl);
     }
 
     void scriptOpenedKeyboardAnswersThroughHide()
