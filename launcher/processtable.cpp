@@ -1,5 +1,7 @@
 #include "processtable.h"
 
+#include "devicepaths/devicepaths.h"
+
 #include <cctype>
 #include <cstdlib>
 #include <dirent.h>
@@ -64,6 +66,11 @@ int processId(const char* entry)
 }
 
 } // namespace
+
+ProcessTable::ProcessTable()
+    : ProcessTable(yvk::procPath("/proc"))
+{
+}
 
 ProcessTable::ProcessTable(std::string root)
     : m_root(std::move(root))

@@ -7,8 +7,10 @@
 
 class ProcessTable {
 public:
+    // The kernel's table, or the fixture tests set through yvk::setProcRootForTests().
+    ProcessTable();
     // root is the process table's directory: "/proc", or a fixture of the same layout.
-    explicit ProcessTable(std::string root = "/proc");
+    explicit ProcessTable(std::string root);
 
     // The highest process id of a running program of that name (the one pidof lists first),
     // or -1.

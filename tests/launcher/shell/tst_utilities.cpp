@@ -1,5 +1,6 @@
 // The launcher's small helpers: option words, URLs from typed text, storage emptying, symbols,
 // process lookup.
+#include "devicepaths/devicepaths.h"
 #include "processtable.h"
 #include "testenvironment.h"
 #include "utilities.h"
@@ -193,13 +194,19 @@ private slots:
 
     void processTableListsTheNewestFirst()
     {
-        QTemporaryDir table;
+        QTemporaryDir root;
+        const QString table = root.path() + "/proc";
         for (const char* pid : {"97", "1203", "350"}) {
-            QVERIFY(QDir(table.path()).mkpath(pid));
-            writeFile(table.path() + "/" + pid + "/cmdline", argv({"/bin/guard"}));
+            QVERIFY(QDir(table).mkpath(pid));
+            writeFile(table + "/" + pid + "/cmdline", argv({"/bin/guard"}));
         }
-        QCOMPARE(ProcessTable(QFile::encodeName(table.path()).toStdString()).pidOf("guard"), 1203);
+        QCOMPARE(ProcessTable(QFile::encodeName(table).toStdString()).pidOf("guard"), 1203);
         QCOMPARE(ProcessTable("/no/such/table").pidOf("guard"), -1);
+        // The default table is the kernel's, or the fixture of the project's /proc seam.
+        yvk::setProcRootForTests(QFile::encodeName(root.path()).toStdString());
+        const int fromFixture = ProcessTable().pidOf("guard");
+        yvk::setProcRootForTests(std::string());
+        QCOMPARE(fromFixture, 1203);
     }
 
     void upperStack()
