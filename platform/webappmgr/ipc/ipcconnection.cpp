@@ -19,6 +19,7 @@ constexpr size_t kReceiveChunk = 16 * 1024;
 IpcConnection::IpcConnection(int fd, uint64_t arrival, Clock::time_point now)
     : m_fd(fd)
     , m_arrival(arrival)
+    , m_peerProcess(IpcChannel::peerProcess(fd))
 {
     startPhase(now);
 }

@@ -32,7 +32,8 @@ public:
     int fd() const { return m_fd; }
     uint64_t arrival() const { return m_arrival; }
     bool peerIsThisUser() const { return IpcChannel::peerIsThisUser(m_fd); }
-    pid_t peerProcess() const { return IpcChannel::peerProcess(m_fd); }
+    // The process that connected, taken once: the kernel keeps it for the connection's life.
+    pid_t peerProcess() const { return m_peerProcess; }
 
     // Takes what the socket holds now, up to one frame of the largest size beyond what waits.
     void receive(Clock::time_point now);
@@ -61,6 +62,7 @@ private:
 
     int m_fd;
     uint64_t m_arrival;
+    pid_t m_peerProcess;
     std::string m_input;
     std::string m_output;
     size_t m_outputSent = 0;
