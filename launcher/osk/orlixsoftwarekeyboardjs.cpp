@@ -3,7 +3,6 @@
 #include "osk/orlixsoftwarekeyboard.h"
 #include "tracesink.h"
 
-#include <QEvent>
 #include <QKeySequence>
 #include <QVariantMap>
 
@@ -175,12 +174,4 @@ void orlixSoftwareKeyboardJS::sendKeyPair(int key, Qt::KeyboardModifiers modifie
 {
     emit sendKey(QKeyEvent(QEvent::KeyPress, key, modifiers, text, false, ushort(count)));
     emit sendKey(QKeyEvent(QEvent::KeyRelease, key, modifiers, text, false, ushort(count)));
-}
-
-// deleteLater() reaches here only from a page's script.
-bool orlixSoftwareKeyboardJS::event(QEvent* event)
-{
-    if (event->type() == QEvent::DeferredDelete)
-        return true;
-    return QObject::event(event);
 }

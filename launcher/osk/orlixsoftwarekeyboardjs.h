@@ -1,7 +1,6 @@
 // The script bridge of the on-screen keyboard: the keyboard page and application pages reach it
 // as the "keyboard" member of "skExt" and talk through it to each other and to the launcher.
-// One bridge serves every page, so no page may delete it (QObject's deleteLater() is a slot
-// that script sees).
+// One bridge serves every page; as a member of skExt, no page can delete it.
 #ifndef YVK_ORLIXSOFTWAREKEYBOARDJS_H
 #define YVK_ORLIXSOFTWAREKEYBOARDJS_H
 
@@ -46,9 +45,6 @@ public slots:
     QVariant callAppEntry(QString action, QVariant value = QVariant());
     QVariant copyAttrOfCaller(QWebElement element);
     QVariant callOSKEntry(QString action, QVariant value = QVariant());
-
-protected:
-    bool event(QEvent* event) override;
 
 private:
     static QVariant invalidCall(const QString& problem);

@@ -40,10 +40,19 @@ void OrlixExtBase::addToScriptWindow()
 }
 
 // A deleted object would leave the window without its command channel for good, even for
-// the documents it loads later; deleteLater() reaches here only from a page's script.
+// the documents it loads later, and a deleted child (the keyboard's bridge, which every page
+// shares) every page without it; deleteLater() reaches them only from a page's script.
 bool OrlixExtBase::event(QEvent* event)
 {
+    if (event->type() == QEvent::ChildAdded)
+        static_cast<QChildEvent*>(event)->child()->installEventFilter(this);
     if (event->type() == QEvent::DeferredDelete)
         return true;
     return QObject::event(event);
+}
+
+bool OrlixExtBase::eventFilter(QObject* watched, QEvent* event)
+{
+    Q_UNUSED(watched)
+    return event->type() == QEvent::DeferredDelete;
 }

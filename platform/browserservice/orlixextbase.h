@@ -1,8 +1,9 @@
 // Base of a page's script extension object. The object is named "orlixExt" and makes itself
 // reachable from its page's script under its object name: every time the page's main frame
 // clears its script window object (each new document), the object is added again, under the
-// name it has at that moment. Its owner deletes it; a page cannot, although the page's script
-// sees every public slot, QObject's deleteLater() among them.
+// name it has at that moment. Its children with object names are members of it in script. Its
+// owner deletes it and them; a page cannot, although the page's script sees every public slot,
+// QObject's deleteLater() among them.
 #ifndef YVK_ORLIXEXTBASE_H
 #define YVK_ORLIXEXTBASE_H
 
@@ -29,6 +30,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
     void addToScriptWindow();
