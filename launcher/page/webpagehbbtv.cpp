@@ -33,7 +33,7 @@ QWebPage* WebPageHbbtv::createWindow(WebWindowType type)
     const ScriptWindow opened = m_windowCreator ? m_windowCreator() : ScriptWindow();
     if (!opened.window || !opened.widget || !opened.page)
         return nullptr;
-    opened.widget->setObjectName(QStringLiteral("WidgetMode"));
+    opened.widget->setObjectName(QLatin1String(kScriptWindowName));
     emit createWindowByJS(opened.window); // the manager owns it from here on
     if (type == WebModalDialog) {
         opened.widget->setWindowModality(Qt::ApplicationModal);

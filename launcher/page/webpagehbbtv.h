@@ -14,6 +14,9 @@ class WebPageHbbtv : public LauncherPage<QWebApplication> {
     Q_OBJECT
 
 public:
+    // The object name of every window a page's script opened.
+    static constexpr const char* kScriptWindowName = "WidgetMode";
+
     explicit WebPageHbbtv(QObject* parent = nullptr);
 
     // "%LANG" in the configured user agent becomes the current value of LC_ALL.

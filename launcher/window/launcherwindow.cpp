@@ -13,6 +13,7 @@
 #include "page/orlixnetwork.h"
 #include "page/webpage.h"
 #include "page/webpageextsettings.h"
+#include "page/webpagehbbtv.h"
 #include "system/qumosystem.h"
 #include "toolkit/qmultimediahandler.h"
 #include "toolkit/webattributes.h"
@@ -527,7 +528,7 @@ bool LauncherWindow::handleExitKeyRelease(const QKeyEvent* key)
         return false;
     // A window the portal's page opened by script carries the portal's name, but only the
     // portal's own window is hidden by the manager: any other would stay on screen for good.
-    if (m_windowOptions.appName == "WEBPORTAL" && objectName() != QLatin1String("WidgetMode")) {
+    if (m_windowOptions.appName == "WEBPORTAL" && objectName() != QLatin1String(WebPageHbbtv::kScriptWindowName)) {
         emit onClose(this); // the manager hides the portal; it stays open
         releaseApmResourceAndFocus();
         return true;
