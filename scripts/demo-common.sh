@@ -1,7 +1,8 @@
 # Sourced by the demo's scripts: builds what the demo runs, installs it into a device root and
 # starts its slow server. Expects $here (the tree) and $build (the build folder).
 
-# A PC keyboard has no Exit key: the demo's input plugin turns Escape into the remote's Exit.
+# A PC keyboard lacks keys of the remote: the demo's input plugin turns Escape into Exit, F1 to F4
+# into the colour keys and Backspace into Back.
 demo_build() {
   bash "$here/scripts/build.sh" YVKLauncher YVKLauncherMemoryMonitor yvkctl yvkshot
   cmake -S "$here/demo/inputkeys" -B "$build/demo-inputkeys" >/dev/null

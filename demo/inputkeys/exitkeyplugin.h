@@ -1,4 +1,6 @@
-// A desktop has no remote: Escape stands for its Exit key, as the set's input driver delivers it.
+// A desktop has no remote: keys of a PC keyboard stand for the remote's keys a PC keyboard lacks
+// (Escape for Exit, F1 to F4 for the colour keys, Backspace for Back), as the set's input driver
+// delivers them.
 #ifndef YVK_EXITKEYPLUGIN_H
 #define YVK_EXITKEYPLUGIN_H
 
@@ -12,7 +14,7 @@ public:
     QObject* create(const QString& name, const QString& parameters) override;
 };
 
-// Sees every key event first and hands Escape on as the Exit key, to the same receiver.
+// Sees every key event first and hands such a key on as the remote's, to the same receiver.
 class ExitKeyMapper : public QObject {
     Q_OBJECT
 

@@ -6,9 +6,11 @@
 #define YVK_LAUNCHERPAGE_H
 
 #include "page/webpageextsettings.h"
+#include "toolkit/tvkeycodes.h"
 
 #include <QAuthenticator>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QWebFrame>
@@ -23,6 +25,7 @@ public:
     {
         // Every feature a page asks for (notifications, geolocation) is granted.
         QObject::connect(this, &QWebPage::featurePermissionRequested, this, &LauncherPage::grantPermission);
+        TvKeyCodes::enableOn(this);
     }
 
     bool shouldInterruptJavaScript() override
@@ -39,7 +42,11 @@ public:
 protected:
     bool event(QEvent* event) override
     {
-        return swallowsFocusOut(event) || EnginePage::event(event);
+        if (swallowsFocusOut(event))
+            return true;
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
+            return deliverWithTvKeyCode(static_cast<QKeyEvent*>(event));
+        return EnginePage::event(event);
     }
 
     QObject* createPlugin(const QString& classId, const QUrl&, const QStringList&, const QStringList&) override
@@ -65,6 +72,16 @@ protected:
     }
 
 private:
+    // The remote's keys reach script with the codes TV applications expect.
+    bool deliverWithTvKeyCode(QKeyEvent* event)
+    {
+        QKeyEvent tvKey = TvKeyCodes::withDomKeyCode(*event);
+        tvKey.setAccepted(event->isAccepted());
+        const bool handled = EnginePage::event(&tvKey);
+        event->setAccepted(tvKey.isAccepted());
+        return handled;
+    }
+
     void answerAuthentication(QNetworkReply* reply, QAuthenticator* authenticator)
     {
         askForCredentials(reply, authenticator);

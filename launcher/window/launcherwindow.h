@@ -3,7 +3,7 @@
 #define YVK_LAUNCHERWINDOW_H
 
 #include "window/orlixwindow.h"
-#include "window/remotekeys.h"
+#include "toolkit/remotekeys.h"
 #include "window/touchmocking.h"
 #include "windowoptions.h"
 
@@ -158,6 +158,7 @@ private:
     bool handleReturnKey(const QKeyEvent* key);
     void handleInspectorKey(const QKeyEvent* key);
     bool handleExitKeyRelease(const QKeyEvent* key);
+    void leaveAsExitKeyDoes();
     void handleLeftButtonRelease(const QMouseEvent* mouse);
     void requestSoftwareKeyboard(const QWebElement& element);
     void focusViewForInjectedEvent();
