@@ -108,8 +108,15 @@ void LaunchTimeline::followFirstLoad(LauncherWindow* window, quint64 serial)
     connections->push_back(QObject::connect(frame, &QWebFrame::initialLayoutCompleted, frame, [this, serial] {
         mark(serial, "first layout", Clock::now());
     }));
-    connections->push_back(QObject::connect(frame, &QWebFrame::loadFinished, frame, [this, serial, frame, connections] {
+    connections->push_back(QObject::connect(frame, &QWebFrame::loadFinished, frame, [this, serial, frame, connections](bool ok) {
         const Clock::time_point finished = Clock::now();
+        // Only the first page counts; later navigations of the window are not part of the launch.
+        for (const QMetaObject::Connection& connection : *connections)
+            QObject::disconnect(connection);
+        if (!ok) {
+            mark(serial, "load failed", finished);
+            return;
+        }
         // The page's own work after its load event (the requests it makes there) goes first: the
         // engine's first script call from outside is slow (it sets up the media framework).
         QTimer::singleShot(0, frame, [this, serial, frame, finished] {
@@ -118,9 +125,6 @@ void LaunchTimeline::followFirstLoad(LauncherWindow* window, quint64 serial)
                 mark(serial, "onload", onload);
             mark(serial, "load finished", finished);
         });
-        // Only the first page counts; later navigations of the window are not part of the launch.
-        for (const QMetaObject::Connection& connection : *connections)
-            QObject::disconnect(connection);
     }));
 }
 

@@ -75,6 +75,7 @@ bool WebPage::extension(Extension extension, const ExtensionOption* option, Exte
         return false;
     const auto* info = static_cast<const ErrorPageExtensionOption*>(option);
     auto* errorPage = static_cast<ErrorPageExtensionReturn*>(output);
+    noteLoadFailure(info);
     if (!m_errorPageEnabled) {
         qDebug("%s[%d ,%d]@%s", info->errorString.toUtf8().constData(), int(info->domain), info->error,
                info->url.toString().toUtf8().constData());

@@ -156,6 +156,17 @@ void WebPageExtSettings::logConsoleMessage(const QString& message, int lineNumbe
     qDebug("%s [%d] %s", sourceID.toUtf8().constData(), lineNumber, message.toUtf8().constData());
 }
 
+void WebPageExtSettings::noteLoadFailure(const QWebPage::ErrorPageExtensionOption* failure) const
+{
+    if (!failure || failure->frame != page->mainFrame())
+        return;
+    static const char* const kDomains[] = {"network", "HTTP", "WebKit"};
+    const int domain = int(failure->domain);
+    qWarning("Load failed: %s (%s error %d: %s)", failure->url.toString().toUtf8().constData(),
+             domain >= 0 && domain < 3 ? kDomains[domain] : "engine", failure->error,
+             failure->errorString.toUtf8().constData());
+}
+
 void WebPageExtSettings::logAlert(const QWebFrame* frame, const QString& message)
 {
     qDebug() << frame << message;

@@ -6,6 +6,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QWebPage>
 
 #include <functional>
 
@@ -18,7 +19,6 @@ class QNetworkRequest;
 class QObject;
 class QUrl;
 class QWebFrame;
-class QWebPage;
 class QWidget;
 
 class WebPageExtSettings {
@@ -69,6 +69,9 @@ protected:
 
     void logConsoleMessage(const QString& message, int lineNumber, const QString& sourceID) const;
     static void logAlert(const QWebFrame* frame, const QString& message);
+    // A failed load of the main frame is a warning naming its URL and the engine's error; a
+    // frame inside the page failing is the page's own business.
+    void noteLoadFailure(const QWebPage::ErrorPageExtensionOption* failure) const;
 
     // sender is the action that asked, when one did: its data names the URL to open.
     static void openInDefaultBrowser(const QObject* sender, const QUrl& url);
