@@ -48,6 +48,18 @@ QWebPage* WebPageHbbtv::createWindow(WebWindowType type)
     return opened.page;
 }
 
+bool WebPageHbbtv::extension(Extension extension, const ExtensionOption* option, ExtensionReturn* output)
+{
+    if (extension == ErrorPageExtension)
+        noteLoadFailure(static_cast<const ErrorPageExtensionOption*>(option));
+    return QWebApplication::supportsExtension(extension) && QWebApplication::extension(extension, option, output);
+}
+
+bool WebPageHbbtv::supportsExtension(Extension extension) const
+{
+    return extension == ErrorPageExtension || QWebApplication::supportsExtension(extension);
+}
+
 void WebPageHbbtv::openUrlInDefaultBrowser(const QUrl& url)
 {
     openInDefaultBrowser(sender(), url);

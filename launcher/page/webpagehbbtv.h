@@ -36,6 +36,10 @@ public slots:
     // Reached by name as well, so a slot of this class; the rule is the shared one.
     bool shouldInterruptJavaScript() override { return LauncherPage::shouldInterruptJavaScript(); }
 
+    // What the platform's page shows for a failed load stands; the failure is logged first.
+    bool extension(Extension extension, const ExtensionOption* option, ExtensionReturn* output) override;
+    bool supportsExtension(Extension extension) const override;
+
 protected:
     // A window a script opens is a launcher window that the manager adopts: a modal dialog is
     // application-modal, any other window a frameless 1280 x 720 one without scroll bars.

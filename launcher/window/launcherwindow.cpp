@@ -324,6 +324,10 @@ OrlixExtBase* LauncherWindow::getOrlixExt() const
 // The page events reported to the developer.
 void LauncherWindow::connectPageBridge()
 {
+    // An HbbTV application ends itself with destroyApplication(), as Exit would end it.
+    if (auto* hbbtvPage = qobject_cast<QWebApplication*>(page()))
+        connect(hbbtvPage, &QWebApplication::applicationDestroyRequested, this, &LauncherWindow::leaveAsExitKeyDoes,
+                Qt::UniqueConnection);
     // A signal of the platform's page classes; a page without it reports nothing.
     if (page()->metaObject()->indexOfSignal("mediaPlayerStateChanged()") != -1)
         connect(page(), SIGNAL(mediaPlayerStateChanged()), this, SLOT(onMediaPlayerStateChanged()),
@@ -526,17 +530,23 @@ bool LauncherWindow::handleExitKeyRelease(const QKeyEvent* key)
 {
     if (key->key() != ExitKey || !m_windowOptions.canExitKeyCloseWindow)
         return false;
+    leaveAsExitKeyDoes();
+    return true;
+}
+
+// What Exit does to the application, also when the application itself asks to end.
+void LauncherWindow::leaveAsExitKeyDoes()
+{
     // A window the portal's page opened by script carries the portal's name, but only the
     // portal's own window is hidden by the manager: any other would stay on screen for good.
     if (m_windowOptions.appName == "WEBPORTAL" && objectName() != QLatin1String(WebPageHbbtv::kScriptWindowName)) {
         emit onClose(this); // the manager hides the portal; it stays open
         releaseApmResourceAndFocus();
-        return true;
+        return;
     }
     emit removeUrlCheckpoint();
     page()->mainFrame()->setHtml("<html></html>", QUrl());
     close();
-    return true;
 }
 
 void LauncherWindow::handleLeftButtonRelease(const QMouseEvent* mouse)
@@ -741,7 +751,13 @@ void LauncherWindow::attachUserScript()
     QFile script(path);
     if (path.isEmpty() || !script.open(QIODevice::ReadOnly | QIODevice::Text))
         return;
-    page()->mainFrame()->evaluateJavaScript(QString::fromUtf8(script.readAll()));
+    // The window object is cleared more than once per document, and the engine keeps the first
+    // empty document's one for the page that follows it: the script runs once per window object.
+    QWebFrame* frame = page()->mainFrame();
+    if (frame->evaluateJavaScript("window.hasOwnProperty('__yvkUserScriptRan')").toBool())
+        return;
+    frame->evaluateJavaScript("Object.defineProperty(window, '__yvkUserScriptRan', {value: true})");
+    frame->evaluateJavaScript(QString::fromUtf8(script.readAll()));
 }
 
 void LauncherWindow::printURL(const QUrl& url)

@@ -1,5 +1,6 @@
 #include "browserservice/networkaccessmanager.h"
 
+#include "hbbtv/qwebapplication.h"
 #include "toolkit/urlredirecttable.h"
 
 NetworkAccessManager::NetworkAccessManager(QObject* parent)
@@ -11,10 +12,8 @@ QNetworkReply* NetworkAccessManager::createRequest(Operation operation,
                                                    const QNetworkRequest& request,
                                                    QIODevice* outgoingData)
 {
-    const QUrl destination = redirectedUrl(request.url());
-    if (destination == request.url())
-        return QNetworkAccessManager::createRequest(operation, request, outgoingData);
     QNetworkRequest redirected(request);
-    redirected.setUrl(destination);
-    return QNetworkAccessManager::createRequest(operation, redirected, outgoingData);
+    redirected.setUrl(redirectedUrl(request.url()));
+    // The documents of HbbTV pages come with the HbbTV types, which their page renders.
+    return QWebApplication::adaptReply(redirected, QNetworkAccessManager::createRequest(operation, redirected, outgoingData));
 }
