@@ -71,6 +71,11 @@ orlixWebManager::orlixWebManager(WindowOptions* data)
     applyDefaultSettings();
     m_softwareKeyboard = orlixSoftwareKeyboard::getInstance(this);
     connect(this, &orlixWebManager::oskCommand, this, &orlixWebManager::onHandleOskCommand);
+    if (m_softwareKeyboard)
+        connect(m_softwareKeyboard, &orlixSoftwareKeyboard::visibleChanged, this, [this](bool visible) {
+            if (!visible)
+                giveKeysToCurrentWindow();
+        });
     m_qlUiList.clear();
     connectSignals();
     m_engineMemoryCheck.setSingleShot(true);
@@ -199,6 +204,7 @@ void orlixWebManager::onDestroyed(QObject* obj)
             releaseFocusOrReturnToPortal();
         // Its page still exists while this runs: measure once it and any other windows going are gone.
         m_engineMemoryCheck.start();
+        giveKeysToCurrentWindow();
     }
     if (m_qlUiList.isEmpty())
         fprintf_ptr(stderr, "###  orlixWebManager::%s[%4d], m_qlUiList is empty, going to m_wcondAppTermination.wakeAll()...\n",
@@ -216,6 +222,15 @@ void orlixWebManager::releaseEngineMemoryOverBudget()
                 __FUNCTION__, __LINE__);
     clearMemoryCaches();
     m_engineMemory.noteReleased();
+}
+
+// The window that is current now takes the remote's keys: after the keyboard closes, the field's
+// window; after a window closes, the one that shows next.
+void orlixWebManager::giveKeysToCurrentWindow()
+{
+    LauncherWindow* current = m_qlUiList.current();
+    if (current && !current->isActiveWindow())
+        current->activateWindow();
 }
 
 void orlixWebManager::releaseFocusOrReturnToPortal()

@@ -138,6 +138,7 @@ private:
     void forgetCheckpointOf(LauncherWindow* window);
     void showLaunchedWindow(LauncherWindow* window, const WindowOptions& options);
     void buildPreload();
+    void giveKeysToCurrentWindow();
     void releaseFocusOrReturnToPortal();
     void loadKeyboardPageAfterStartUp();
     static LauncherWindow* windowOfKeyboardCaller();

@@ -96,16 +96,21 @@ void WindowRegistry::waitUntilEmpty()
 
 LauncherWindow* WindowRegistry::current() const
 {
-    if (m_justActivated && m_justActivated->isVisible() && !isClosing(m_justActivated))
-        return m_justActivated;
-    LauncherWindow* active = activeLauncherWindow();
-    return active && !isClosing(active) ? active : nullptr;
-}
-
-bool WindowRegistry::isClosing(LauncherWindow* window) const
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_closed.contains(window);
+    if (hbbtvLibraryWindowIsActive())
+        return nullptr;
+    // The open window on screen that was activated last: the keyboard, a dialog or a window of
+    // another program taking the focus, a window closing or hiding never leaves the viewer's
+    // application without a current window while one is still on screen.
+    LauncherWindow* latest = nullptr;
+    quint64 latestSerial = 0;
+    for (LauncherWindow* window : openWindows()) {
+        const quint64 serial = m_activationSerial.value(window, 0);
+        if (window->isVisible() && (!latest || serial > latestSerial)) {
+            latest = window;
+            latestSerial = serial;
+        }
+    }
+    return latest;
 }
 
 void WindowRegistry::noteShownAndActivated(LauncherWindow* window)
@@ -116,27 +121,37 @@ void WindowRegistry::noteShownAndActivated(LauncherWindow* window)
 
 void WindowRegistry::onFocusWindowChanged(QWindow* focused)
 {
-    // Only a visible window other than the one just activated takes the place over; the late
-    // report of a window the launcher activated earlier does not.
-    if (!m_justActivated || !focused || !focused->isVisible() || focused == m_justActivated->windowHandle())
+    LauncherWindow* window = listedWindowOf(focused);
+    if (!window)
+        return; // the keyboard, a dialog: the application under it stays current
+    if (window == m_justActivated) {
+        m_justActivated.clear();
         return;
-    const quint64 pending = m_activationSerial.value(m_justActivated, 0);
-    for (auto it = m_activationSerial.constBegin(); it != m_activationSerial.constEnd(); ++it) {
-        if (it.key()->windowHandle() == focused && it.value() < pending)
-            return;
     }
-    m_justActivated.clear();
+    // The late report of a window the launcher activated before its latest one is stale.
+    if (m_justActivated && m_activationSerial.value(window, 0) < m_activationSerial.value(m_justActivated, 0))
+        return;
+    m_activationSerial.insert(window, ++m_lastActivationSerial);
 }
 
-LauncherWindow* WindowRegistry::activeLauncherWindow()
+LauncherWindow* WindowRegistry::listedWindowOf(const QWindow* handle) const
 {
-    auto* window = qobject_cast<LauncherWindow*>(QApplication::activeWindow());
-    if (!window || !window->isVisible())
+    if (!handle)
         return nullptr;
-    if (qstrcmp(window->metaObject()->className(), "YVKWindow") == 0) {
-        fprintf_ptr(stderr, "###  orlixWebManager::%s[%4d], QApplication::activeWindow() returns HbbTV's YVKWindow! bypass this.",
-                    "getCurrentLauncherWindow", __LINE__);
-        return nullptr;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (LauncherWindow* window : m_windows) {
+        if (window->windowHandle() == handle)
+            return window;
     }
-    return window;
+    return nullptr;
+}
+
+bool WindowRegistry::hbbtvLibraryWindowIsActive()
+{
+    QWidget* active = QApplication::activeWindow();
+    if (!active || qstrcmp(active->metaObject()->className(), "YVKWindow") != 0)
+        return false;
+    fprintf_ptr(stderr, "###  orlixWebManager::%s[%4d], QApplication::activeWindow() returns HbbTV's YVKWindow! bypass this.",
+                "getCurrentLauncherWindow", __LINE__);
+    return true;
 }

@@ -39,18 +39,20 @@ public:
     // Blocks the calling thread (never the main thread) until no window is listed.
     void waitUntilEmpty();
 
-    // Main thread. The current window is the active top-level launcher window; a hidden or
-    // inactive one never is. The window system reports activation later and asynchronously, so
-    // a window the launcher has just shown and activated counts as active from that moment
-    // until the window system reports another one: a command that follows a launch acts on
-    // that launch's window.
+    // Main thread. The current window is the open launcher window on screen that was activated
+    // last, by the launcher or by the window system; a hidden or closed one never is, and while
+    // any listed window is on screen one of them is. The window system reports activation later
+    // and asynchronously, so a window the launcher has just shown and activated counts from that
+    // moment: a command that follows a launch acts on that launch's window, and a late report of
+    // an earlier activation does not take its place.
     LauncherWindow* current() const;
     void noteShownAndActivated(LauncherWindow* window);
 
 private:
     void onFocusWindowChanged(QWindow* focused);
-    bool isClosing(LauncherWindow* window) const;
-    static LauncherWindow* activeLauncherWindow();
+    LauncherWindow* listedWindowOf(const QWindow* handle) const;
+    // The HbbTV library's own window class ("YVKWindow") answers for itself.
+    static bool hbbtvLibraryWindowIsActive();
 
     // Standard primitives, so that the thread sanitizer sees every hand-over of the list.
     mutable std::mutex m_mutex;

@@ -42,26 +42,35 @@ private slots:
         m_manager->waitAllWebAppClosed();
     }
 
-    void currentWindowIsTheActiveLauncherWindow()
+    // The current window is the launcher window on screen that was activated last: while one is
+    // on screen, the keyboard or another window taking the focus, or the current one closing,
+    // never leaves the middleware without a window to address.
+    void currentWindowIsTheLatestActivatedOnScreen()
     {
-        LauncherWindow* window = adopt(new LauncherWindow());
-        window->show();
-        QApplication::setActiveWindow(window);
-        QCOMPARE(orlixWebManager::getCurrentLauncherWindow(), window);
+        LauncherWindow* first = adopt(new LauncherWindow());
+        QVERIFY(activate(first));
+        QCOMPARE(orlixWebManager::getCurrentLauncherWindow(), first);
 
-        QWidget other;
+        QWidget other; // the keyboard, a dialog
         other.show();
-        QApplication::setActiveWindow(&other);
-        QCOMPARE(orlixWebManager::getCurrentLauncherWindow(), static_cast<LauncherWindow*>(nullptr));
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QCOMPARE(orlixWebManager::getCurrentLauncherWindow(), first);
+
+        QPointer<LauncherWindow> second = adopt(new LauncherWindow());
+        QVERIFY(activate(second));
+        QCOMPARE(orlixWebManager::getCurrentLauncherWindow(), second.data());
+        second->close();
+        QCOMPARE(orlixWebManager::getCurrentLauncherWindow(), first);
+        // The window that shows next takes the remote's keys.
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(first));
 
         YVKWindow* hbbtvWindow = new YVKWindow();
-        hbbtvWindow->show();
-        QApplication::setActiveWindow(hbbtvWindow);
+        QVERIFY(activate(hbbtvWindow));
         QCOMPARE(orlixWebManager::getCurrentLauncherWindow(), static_cast<LauncherWindow*>(nullptr));
         delete hbbtvWindow;
 
-        window->hide();
-        QApplication::setActiveWindow(nullptr);
+        first->hide();
         QCOMPARE(orlixWebManager::getCurrentLauncherWindow(), static_cast<LauncherWindow*>(nullptr));
         closeAllAndWait();
     }
@@ -128,6 +137,13 @@ private slots:
     }
 
 private:
+    static bool activate(QWidget* window)
+    {
+        window->show();
+        window->activateWindow();
+        return QTest::qWaitForWindowActive(window);
+    }
+
     LauncherWindow* adopt(LauncherWindow* window)
     {
         QMetaObject::invokeMethod(m_manager, "onCreateWindowByJS", Q_ARG(LauncherWindow*, window));
