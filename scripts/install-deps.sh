@@ -7,10 +7,10 @@ PACKAGES=(
   build-essential cmake pkg-config
   qtbase5-dev libqt5webkit5-dev libqt5svg5-dev
   libdirectfb-dev
-  gstreamer1.0-plugins-base
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool
-  wpasupplicant psmisc procps iproute2 openssl python3
+  wpasupplicant psmisc procps iproute2 openssl python3 php-cli
   "$@"
 )
 
