@@ -3,6 +3,7 @@
 #include "e2ehelpers.h"
 #include "launcherprocess.h"
 #include "testenvironment.h"
+#include "xscreen.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -14,24 +15,6 @@ namespace {
 
 const QRgb kFocusYellow = qRgb(0xff, 0xd3, 0x4d); // the portal's focus frame
 const QRgb kFieldWhite = qRgb(0xf2, 0xf6, 0xfb);  // the form's text fields
-
-// Pixels of area within a small distance of colour (the screen is 24-bit, the page is smoothed).
-int countColour(const QImage& image, const QRect& area, QRgb colour)
-{
-    int count = 0;
-    const QRect inside = area.intersected(image.rect());
-    for (int y = inside.top(); y <= inside.bottom(); ++y) {
-        // Whole lines at a time: per-pixel reads made each look at the screen take seconds under emulation.
-        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = inside.left(); x <= inside.right(); ++x) {
-            const QRgb pixel = line[x];
-            if (qAbs(qRed(pixel) - qRed(colour)) + qAbs(qGreen(pixel) - qGreen(colour))
-                    + qAbs(qBlue(pixel) - qBlue(colour)) <= 24)
-                ++count;
-        }
-    }
-    return count;
-}
 
 // Where the portal draws its tiles: four to a row, 258 x 212 pixels with 24 between them.
 QRect portalTile(int index)
@@ -58,40 +41,27 @@ private slots:
     void everyOtherTileOpensItsApplicationAndExitReturns();
 
 private:
-    bool runOnScreen(const QString& program, const QStringList& args, QByteArray* out = nullptr);
     QImage screen();
     void press(const QStringList& keys);
     bool portalFocusesTile(int index);
     bool screenMoves();
     bool portalWindowMapped();
-    bool windowMapped(const QString& titlePattern);
     QString runningApp();
     int outputCount(const QString& text);
     void moveToTile(int index);
 
     QScopedPointer<TestEnvironment> m_env;
     QScopedPointer<LauncherProcess> m_launcher;
-    QProcess m_xvfb;
+    XScreen m_screen;
     QProcess m_slowServer;
     QString m_slowServerPort;
     int m_tile = 0; // the portal's focused tile
-    QString m_display;
     QString m_pages;
 };
 
 void tst_DemoViewer::initTestCase()
 {
-    for (const char* tool : {"Xvfb", "xdotool"})
-        QVERIFY2(!QStandardPaths::findExecutable(tool).isEmpty(), "scripts/install-deps.sh installs it");
-    // A free display of its own: Xvfb names the number it took.
-    m_xvfb.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x720x24", "-nolisten", "tcp"});
-    QVERIFY(m_xvfb.waitForStarted());
-    QElapsedTimer waiting;
-    waiting.start();
-    while (!m_xvfb.canReadLine() && waiting.elapsed() < 20000 && m_xvfb.state() == QProcess::Running)
-        m_xvfb.waitForReadyRead(100);
-    m_display = ":" + QString::fromLatin1(m_xvfb.readLine()).trimmed();
-    QVERIFY2(m_display.size() > 1, "Xvfb did not start");
+    QVERIFY2(m_screen.start(), qPrintable(m_screen.error()));
 
     m_env.reset(new TestEnvironment());
     const QString source = qEnvironmentVariable("YVK_SOURCE_DIR");
@@ -114,7 +84,7 @@ void tst_DemoViewer::initTestCase()
     QProcessEnvironment& environment = m_launcher->environment();
     environment.remove("YVK_SETTING"); // the settings the demo installed on the set's path
     environment.insert("QT_QPA_PLATFORM", "xcb");
-    environment.insert("DISPLAY", m_display);
+    environment.insert("DISPLAY", m_screen.display());
     // The demo's input plugin turns Escape into the remote's Exit key.
     environment.insert("QT_PLUGIN_PATH", qEnvironmentVariable("YVK_BINARY_DIR") + "/plugins");
     environment.insert("QT_QPA_GENERIC_PLUGINS", "yvkexitkey");
@@ -133,42 +103,18 @@ void tst_DemoViewer::cleanupTestCase()
     if (m_launcher)
         runYvkctl(m_env->runtimeDir(), {"--timeout", "30", "terminate"});
     m_launcher.reset();
-    for (QProcess* helper : {&m_xvfb, &m_slowServer}) {
-        helper->terminate();
-        helper->waitForFinished(10000);
-    }
-}
-
-// Runs an X client on the test's screen; true when it ends with status 0.
-bool tst_DemoViewer::runOnScreen(const QString& program, const QStringList& args, QByteArray* out)
-{
-    QProcess client;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "xcb");
-    environment.insert("DISPLAY", m_display);
-    client.setProcessEnvironment(environment);
-    client.start(program, args);
-    const bool done = client.waitForFinished(20000) && client.exitStatus() == QProcess::NormalExit
-        && client.exitCode() == 0;
-    if (out)
-        *out = client.readAllStandardOutput();
-    return done;
+    m_slowServer.terminate();
+    m_slowServer.waitForFinished(10000);
 }
 
 QImage tst_DemoViewer::screen()
 {
-    const QString file = m_env->deviceRoot() + "/screen.png";
-    if (!runOnScreen(builtProgram("tools/yvkshot"), {file}))
-        return QImage();
-    return QImage(file).convertToFormat(QImage::Format_RGB32);
+    return m_screen.picture(m_env->deviceRoot() + "/screen.png");
 }
 
 void tst_DemoViewer::press(const QStringList& keys)
 {
-    for (const QString& key : keys) {
-        QVERIFY(runOnScreen("xdotool", {"key", key}));
-        QTest::qWait(300); // one key at a time, as a viewer presses them
-    }
+    QVERIFY(m_screen.press(keys));
 }
 
 // The portal is on screen with its focus frame on that tile and on no other.
@@ -197,14 +143,7 @@ bool tst_DemoViewer::screenMoves()
 // The portal's window (titled after its page) is on the screen, not merely covered.
 bool tst_DemoViewer::portalWindowMapped()
 {
-    return windowMapped("^YVK demo");
-}
-
-bool tst_DemoViewer::windowMapped(const QString& titlePattern)
-{
-    QByteArray windows;
-    return runOnScreen("xdotool", {"search", "--onlyvisible", "--name", titlePattern}, &windows)
-        && !windows.trimmed().isEmpty();
+    return m_screen.windowMapped("^YVK demo");
 }
 
 // The portal moves its focus one tile on with Right, one back with Left.
@@ -296,9 +235,9 @@ void tst_DemoViewer::hbbtvGuideOpensInAWindowThatTakesTheKeys()
     press({"Return"}); // the red button
     // Its title shows before its script has focused the button: the load's end comes after.
     QVERIFY(m_launcher->waitForOutput("Loaded: " + m_pages + "apps/hbbtv-guide.html\n", 20000));
-    QTRY_VERIFY_WITH_TIMEOUT(windowMapped("^Programme guide"), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_screen.windowMapped("^Programme guide"), 15000);
     press({"Return"}); // the guide's own "Close the guide"
-    QTRY_VERIFY_WITH_TIMEOUT(!windowMapped("^Programme guide"), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_screen.windowMapped("^Programme guide"), 15000);
     press({"Escape"});
     QTRY_COMPARE_WITH_TIMEOUT(outputCount("Loaded: " + m_pages + "portal.html\n"), portalShows + 1, 15000);
     QTRY_VERIFY_WITH_TIMEOUT(portalFocusesTile(4), 15000);
