@@ -191,12 +191,14 @@ void tst_DemoViewer::formFromThePortalTypedWithTheKeyboardAndBackWithExit()
     press({"Up", "Up", "Return"});
     press({"Down", "Down", "Down", "Return"});
     QVERIFY2(m_launcher->waitForOutput("Loaded: " + m_pages + "apps/form.html?name=hi&"), qPrintable(m_launcher->output()));
+    // The keyboard has closed: the form is the application on screen again, for the middleware too.
+    QCOMPARE(runningApp(), QString("FORM"));
 
     press({"Escape"}); // the demo's Exit key
     QTRY_COMPARE_WITH_TIMEOUT(outputCount("Loaded: " + m_pages + "portal.html\n"), portalShows + 1, 15000);
     QTRY_VERIFY_WITH_TIMEOUT(portalFocusesTile(0), 15000);
     QVERIFY(portalWindowMapped());
-    QVERIFY(runningApp() != "FORM");
+    QTRY_COMPARE_WITH_TIMEOUT(runningApp(), QString("WEBPORTAL"), 10000);
 }
 
 void tst_DemoViewer::videoTakesExitItselfThenReturnsToThePortal()
