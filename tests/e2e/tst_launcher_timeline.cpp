@@ -3,6 +3,7 @@
 #include "launcherprocess.h"
 #include "testenvironment.h"
 
+#include <QTcpServer>
 #include <QtTest>
 
 namespace {
@@ -87,6 +88,26 @@ private slots:
         QCOMPARE(ctl({"load-page", "about:blank", "1"}).status, 0);
         QTRY_VERIFY_WITH_TIMEOUT(m_launcher->output().count("Loaded:") > loaded, 20000);
         QCOMPARE(namesOf(parseTimeline(ctl({"timeline"}).out, &app)), namesOf(stages));
+    }
+
+    // A load that fails is marked so, and the log names the address and the engine's error.
+    void marksAFailedLoadAndLogsWhy()
+    {
+        m_launcher->start({});
+        QVERIFY(m_launcher->waitForOutput("Create Manager Successfully"));
+        QTcpServer probe; // a port of 127.0.0.1 that nothing listens on
+        probe.listen(QHostAddress::LocalHost);
+        const QString url = QString("http://127.0.0.1:%1/gone").arg(probe.serverPort());
+        probe.close();
+        QCOMPARE(ctl({"launch", "GONE", url}).status, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(ctl({"timeline"}).out.contains("load failed"), 20000);
+        QString app;
+        const QStringList names = namesOf(parseTimeline(ctl({"timeline"}).out, &app));
+        QCOMPARE(names.last(), QString("load failed")); // the error page's layout may come before it
+        QVERIFY2(names.contains("load started") && !names.contains("load finished"), qPrintable(names.join(", ")));
+        QCOMPARE(app, QString("GONE"));
+        QVERIFY2(m_launcher->waitForOutput("Load failed: " + url + " (network error 1: Connection refused)"),
+                 qPrintable(m_launcher->output()));
     }
 
 private:
