@@ -317,6 +317,11 @@ void orlixWebManager::onLaunchApp(QString appName, QString url)
                 appName.toLocal8Bit().constData(), url.toLocal8Bit().constData());
     if (url.isEmpty())
         url = configuredUrl(appName);
+    if (refusedAsUnknown(appName, url)) {
+        if (m_webAppCount == 0)
+            releaseFocusOrReturnToPortal(); // the start asked for them for a window that never came
+        return;
+    }
     for (LauncherWindow* window : m_qlUiList.openWindows()) {
         if (window && window->appName() == appName && window->urls().contains(url)) {
             qDebug("orlixWebManager::%s[%4d]: skip as it's already running: %s^%s", __FUNCTION__, __LINE__,
@@ -335,6 +340,17 @@ QString orlixWebManager::configuredUrl(const QString& appName) const
     WindowOptions base = *m_defaultOptions;
     base.urls.clear();
     return ApplicationOptions::load(base, appName).urls.value(0);
+}
+
+// A name the settings do not know, without a URL, would open an empty window that no key closes.
+bool orlixWebManager::refusedAsUnknown(const QString& appName, const QString& url) const
+{
+    const QString section = appName.toUpper();
+    if (!url.isEmpty() || section == kPortal || orlixSettings::getInstance()->hasSection(section))
+        return false;
+    qWarning("Application \"%s\" has no section in %s and no URL: nothing opened", qPrintable(appName),
+             qPrintable(orlixSettings::getInstance()->settingsPath()));
+    return true;
 }
 
 bool orlixWebManager::initApp(QString appName)
@@ -431,6 +447,8 @@ void orlixWebManager::onLaunchAppFromExt(QString appName, QString url)
 {
     fprintf_ptr(stderr, "### >orlixWebManager::%s[%4d], appName=%s, url=%s\n", __FUNCTION__, __LINE__,
                 appName.toLocal8Bit().constData(), url.toLocal8Bit().constData());
+    if (refusedAsUnknown(appName, url))
+        return; // the portal stays as it is
     m_returnToPortal = true;
     QThread* thread = new QThread();
     LaunchAppWorker* worker = new LaunchAppWorker(appName, url);

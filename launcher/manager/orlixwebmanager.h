@@ -132,6 +132,7 @@ private:
     void connectSignals();
     bool initApp(QString appName);
     QString configuredUrl(const QString& appName) const;
+    bool refusedAsUnknown(const QString& appName, const QString& url) const;
     bool initWebApp(WindowOptions* options);
     void connectWindow(LauncherWindow* window);
     void connectKeyboard(LauncherWindow* window);
