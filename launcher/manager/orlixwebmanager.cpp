@@ -9,6 +9,7 @@
 #include "manager/enginepolicy.h"
 #include "manager/launchappworker.h"
 #include "manager/launchtimeline.h"
+#include "manager/memorypressure.h"
 #include "manager/serviceadapter.h"
 #include "manager/silentpreloader.h"
 #include "memory/memorymanager.h"
@@ -59,6 +60,9 @@ orlixWebManager::orlixWebManager(WindowOptions* data)
     , m_applyChangeResolution(false)
     , m_recoverFromLastCheckpoint(false)
     , m_preloader(new SilentPreloader([this](const QString& appName) { return loadOptionsFromIni(appName); }, this))
+    , m_memoryRelief(m_qlUiList, m_preloader, [this] { return m_portalWindow; }, &getCurrentLauncherWindow,
+                     [this](LauncherWindow* window) { requestClose(window, true); })
+    , m_memoryPressure(new MemoryPressure(m_memoryRelief.steps(), this))
 {
     s_instance = this; // reachable while the first application opens below
     fprintf_ptr(stderr, "### >orlixWebManager::%s[%4d], data=%p\n", __FUNCTION__, __LINE__,
@@ -639,6 +643,9 @@ void orlixWebManager::connectMemMgr()
     connect(this, &orlixWebManager::initializeMemmgr, m_memoryManager, &MemoryManager::initializeConnect);
     emit initializeMemmgr();
     connect(this, &orlixWebManager::checkMemory, m_memoryManager, &MemoryManager::performMemoryCheck);
+    connect(m_memoryManager, &MemoryManager::lowAvailableMemory, this, [this](int usableKb) {
+        m_memoryPressure->relieve(usableKb, m_memoryManager->getDeadlyLowMemoryLimit());
+    });
 }
 
 void orlixWebManager::handleOskCommand(QString cmd)
