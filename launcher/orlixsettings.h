@@ -2,6 +2,7 @@
 #ifndef YVK_ORLIXSETTINGS_H
 #define YVK_ORLIXSETTINGS_H
 
+#include <QSet>
 #include <QString>
 #include <QVariant>
 
@@ -14,6 +15,8 @@ public:
     static orlixSettings* getInstance();
 
     QVariant getGroupConfig(QString group);
+    // Whether the file has a section of exactly that name, even an empty one.
+    bool hasSection(const QString& group);
     QVariant getSettings();
     QVariant getAppCacheSettings();
     void loadGlobalSettings();
@@ -33,6 +36,8 @@ private:
     QString m_settingsPath;
     QVariant m_appCacheSettings;
     QVariant m_globalSettings;
+    // Every section header of the file as it was read at start-up.
+    QSet<QString> m_sectionNames;
 };
 
 #endif

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Soak: launch/close cycles with mixed commands through yvkctl against a running launcher.
 #
-#   bash scripts/soak.sh [CYCLES]     default 1000 cycles of 10 commands each (10 000 commands)
+#   bash scripts/soak.sh [CYCLES [RACES]]   default 1000 cycles of 10 commands each (10 000
+#                                           commands), then 200 rounds of each race
 #
 # Each cycle launches one of three applications at a page of its own, asks for the running
 # application, resizes, moves, hides and shows the window, changes the resolution, asks again,
@@ -12,9 +13,17 @@
 # set size (PSS) and its private pages (which other processes sharing its libraries do not move)
 # at start, after ten cycles of warm-up, every 100 cycles and at the end. Exit status 1 on any
 # loss, reordering or a PSS growth over 5 MiB from warm-up to end.
+#
+# Then two races with no pause between the commands: back-to-back (launch and close of one
+# application, RACES times) and two streams (two clients each launching and closing an
+# application of its own at once, RACES times each). Every window a launch opened must be gone
+# in the end (the launcher posts "YVKLAUNCHER_CSP_CLOSED" once per window it destroys), nothing
+# may run, and the launcher must be the one that started. Prints each race's rounds per second
+# and the PSS after it; the growth limit applies to the cycles, measured before the races.
 set -uo pipefail
 source "$(dirname "$0")/launcher-rig.sh"
 cycles="${1:-1000}"
+races="${2:-200}"
 rig_build >/dev/null || exit 1
 trap rig_stop EXIT
 rig_start_pages /page/start.html
@@ -75,8 +84,55 @@ for cycle in $(seq "$cycles"); do
   [ $((cycle % 100)) -eq 0 ] && echo "cycle $cycle: $commands commands, PSS $(rig_pss_kib "$pid") KiB," \
     "private $(rig_private_kib "$pid") KiB"
 done
+# The races. A launch right after a close of the same application opens a new window; each
+# window, once destroyed, posts one "YVKLAUNCHER_CSP_CLOSED".
+closed_events() {
+  grep -c "CVN YVKLAUNCHER_CSP_CLOSED" "$YVK_RUNTIME_DIR/apm/events.log" 2>/dev/null || echo 0
+}
+race_stream() { # APP ROUNDS OUT: launch and close without pause; failures counted in OUT
+  local failed=0
+  for round in $(seq "$2"); do
+    yvkctl --timeout 30 launch "$1" "$base/page/race-$1.html" >/dev/null 2>&1 || failed=$((failed + 1))
+    yvkctl --timeout 30 close "$1" >/dev/null 2>&1 || failed=$((failed + 1))
+  done
+  echo "$failed" >"$3"
+}
+settled() { # EXPECTED_CLOSED: every window gone and nothing running, within 60 s
+  for _ in $(seq 600); do
+    [ "$(closed_events)" -ge "$1" ] && ! yvkctl --timeout 30 running-app >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  return 1
+}
+race() { # NAME STREAMS...: runs one stream per application at once
+  local name="$1" before started failed=0 streams=0 pids=()
+  shift
+  before="$(closed_events)" started="$(rig_now_ms)"
+  for app in "$@"; do
+    race_stream "$app" "$races" "$rig/race-$app" &
+    pids+=($!)
+    streams=$((streams + 1))
+  done
+  wait "${pids[@]}" # only the streams: the page server runs on
+  for app in "$@"; do failed=$((failed + $(cat "$rig/race-$app"))); done
+  local elapsed=$(( $(rig_now_ms) - started ))
+  commands=$((commands + 2 * races * streams))
+  lost=$((lost + failed))
+  if ! settled $((before + races * streams)); then
+    lost=$((lost + 1))
+    echo "$name: windows left after the race ($(( $(closed_events) - before )) of $((races * streams)) closed)"
+  fi
+  echo "$name: $((races * streams)) launch/close rounds in $elapsed ms" \
+       "($(( races * streams * 1000 / (elapsed > 0 ? elapsed : 1) )) rounds/s), $failed commands failed," \
+       "PSS $(rig_pss_kib "$pid") KiB"
+}
 sleep 2
 pss_end="$(rig_pss_kib "$pid")" private_end="$(rig_private_kib "$pid")"
+cycle=race
+race back-to-back "${rig_apps[0]}"
+race two-streams "${rig_apps[1]}" "${rig_apps[2]}"
+sleep 10
+echo "PSS KiB 10 s after the races: $(rig_pss_kib "$pid") (before them $pss_end)"
 pss_warm="${pss_warm:-$pss_start}" private_warm="${private_warm:-$private_start}"
 [ "$(rig_launcher_pid)" = "$pid" ] || { echo "the launcher died during the soak"; lost=$((lost + 1)); }
 growth=$((pss_end - pss_warm))

@@ -3,6 +3,7 @@
 #include "ext/applicationcredential.h"
 #include "toolkit/qmultimediahandler.h"
 #include "tracesink.h"
+#include "uiresolution.h"
 
 #include <QUrl>
 #include <QWebFrame>
@@ -86,7 +87,12 @@ void orlixExt::setGeometry(int x, int y, int width, int height)
     QWidget* view = hostView();
     if (!view)
         return;
-    const QRect rectangle(x, y, width, height);
+    // A window larger than the UI costs its whole backing store in memory and shows nothing more.
+    const QRect rectangle = UiResolution::clamp(x, y, width, height, UiResolution::size(view));
+    if (rectangle.isNull()) {
+        qWarning("orlixExt.setGeometry(%d, %d, %d, %d) refused: the window would be empty", x, y, width, height);
+        return;
+    }
     view->setGeometry(rectangle);
     view->window()->setGeometry(rectangle);
 }

@@ -38,6 +38,7 @@ public slots:
     void unloadPage();
     void setAttrInMap(QWebElement element);
     void setAttrOnElement(QWebElement element);
+    // Held to the UI resolution; an empty or negative size is refused.
     void setGeometry(int x, int y, int width, int height);
     void forceGC();
     QString getCredential();

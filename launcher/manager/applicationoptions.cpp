@@ -2,10 +2,13 @@
 #include "manager/applicationoptions.h"
 
 #include "orlixsettings.h"
+#include "settingnumber.h"
 #include "settingsurls.h"
 #include "tracesink.h"
 
 #include <QVariantHash>
+
+#include <climits>
 
 namespace {
 
@@ -18,7 +21,13 @@ struct OptionKey {
 };
 
 #define YVK_BOOL(KEY, FIELD) {KEY, [](WindowOptions& o, const QVariant& v) { o.FIELD = v.toBool(); }}
-#define YVK_UINT(KEY, FIELD) {KEY, [](WindowOptions& o, const QVariant& v) { o.FIELD = v.toUInt(); }}
+// Counts and limits: a value that is not a whole number in range keeps the base record's.
+#define YVK_COUNT(KEY, FIELD, MAXIMUM)                                                                 \
+    {KEY, [](WindowOptions& o, const QVariant& v) {                                                  \
+         quint64 number = 0;                                                                           \
+         if (SettingNumber::read(v, o.appName.toUpper(), QStringLiteral(KEY), MAXIMUM, &number))       \
+             o.FIELD = decltype(o.FIELD)(number);                                                      \
+     }}
 #define YVK_INT(KEY, FIELD) {KEY, [](WindowOptions& o, const QVariant& v) { o.FIELD = v.toInt(); }}
 #define YVK_TEXT(KEY, FIELD) {KEY, [](WindowOptions& o, const QVariant& v) { o.FIELD = v.toString(); }}
 
@@ -36,8 +45,8 @@ const OptionKey kOptionKeys[] = {
     YVK_BOOL("JAVASCRIPT_CLOSE_WINDOW", javascriptCloseWindow),
     YVK_BOOL("DISABLE_CLOSE_WINDOW", disableCloseWindow),
     YVK_BOOL("LOCAL_STORAGE", useLocalStorage),
-    YVK_UINT("LOW_MEMORY_THRESHOLD_IN_KB", lowMemoryThresholdInKb),
-    YVK_UINT("MEMORY_SECURITY_THRESHOLD", memorySecurityThreshold),
+    YVK_COUNT("LOW_MEMORY_THRESHOLD_IN_KB", lowMemoryThresholdInKb, UINT_MAX),
+    YVK_COUNT("MEMORY_SECURITY_THRESHOLD", memorySecurityThreshold, UINT_MAX),
     YVK_BOOL("OFFLINE_APPLICATION_CACHE", useOfflineWebApplicationCache),
     YVK_BOOL("OFFLINE_STORAGE_DATABASE", useOfflineStorageDatabase),
     YVK_TEXT("PROXY", proxy),
@@ -59,7 +68,7 @@ const OptionKey kOptionKeys[] = {
     YVK_TEXT("SSL_LOCAL_CERT", sslLocalCert),
     YVK_TEXT("SSL_PRIVATE_KEY", sslPrivateKey),
     YVK_TEXT("SSL_PASS_PHRASE", sslPassPhrase),
-    YVK_INT("PAGE_LOADING_TIMEOUT", pageLoadingTimeout),
+    YVK_COUNT("PAGE_LOADING_TIMEOUT", pageLoadingTimeout, INT_MAX),
     YVK_BOOL("USE_GRAPHICSVIEW", useGraphicsView),
     YVK_BOOL("ENABLE_TILEDBACKINGSTORE", useTiledBackingStore),
     YVK_BOOL("USE_LOADING_ICON", useLoadingIcon),
@@ -71,7 +80,7 @@ const OptionKey kOptionKeys[] = {
 };
 
 #undef YVK_BOOL
-#undef YVK_UINT
+#undef YVK_COUNT
 #undef YVK_INT
 #undef YVK_TEXT
 

@@ -3,6 +3,7 @@
 #include "browserservice/pavlovacookiejar.h"
 #include "memory/memorymanager.h"
 #include "orlixsettings.h"
+#include "settingnumber.h"
 #include "toolkit/webengineextensions.h"
 #include "tracesink.h"
 #include "utilities.h"
@@ -41,23 +42,6 @@ const qint64 kBytesPerMb = 1048576;
 // The largest quota whose byte count still fits the engine's 64-bit quota.
 const quint64 kMaxQuotaMb = quint64(std::numeric_limits<qint64>::max() / kBytesPerMb);
 
-// A number setting that is present and a whole number from 0 to maximum. Anything else is
-// ignored as if the key were absent, so a typo cannot switch a limit off.
-bool unsignedSetting(const QVariantHash& section, const QString& key, quint64 maximum, quint64* value)
-{
-    if (!section.contains(key))
-        return false;
-    bool ok = false;
-    const QString text = section.value(key).toString().trimmed();
-    const quint64 number = text.toULongLong(&ok);
-    if (ok && number <= maximum) {
-        *value = number;
-        return true;
-    }
-    qDebug().nospace() << "Setting " << key << " is not a number from 0 to " << maximum << ", ignored: " << text;
-    return false;
-}
-
 // A directory that cannot be created is not reported: the engine is given the path anyway.
 QString createdDirectory(const QVariant& setting)
 {
@@ -69,7 +53,7 @@ QString createdDirectory(const QVariant& setting)
 unsigned defaultLowMemoryThresholdKb(const QVariantHash& settings)
 {
     quint64 kb = 0;
-    if (unsignedSetting(settings, "DEFAULT_LOW_MEMORY_THRESHOLD_IN_KB", std::numeric_limits<unsigned>::max(), &kb))
+    if (SettingNumber::read(settings, "SETTINGS", "DEFAULT_LOW_MEMORY_THRESHOLD_IN_KB", std::numeric_limits<unsigned>::max(), &kb))
         return unsigned(kb);
     const int usableKb = startupMemoryFacts().usableMemoryKb;
     const unsigned share = usableKb > 0 ? unsigned(qint64(usableKb) * 6 / 10) : 0;
@@ -81,7 +65,7 @@ unsigned defaultLowMemoryThresholdKb(const QVariantHash& settings)
 unsigned defaultMemorySecurityThreshold(const QVariantHash& settings)
 {
     quint64 value = 0;
-    if (unsignedSetting(settings, "DEFAULT_MEMORY_SECURITY_THRESHOLD", std::numeric_limits<unsigned>::max(), &value))
+    if (SettingNumber::read(settings, "SETTINGS", "DEFAULT_MEMORY_SECURITY_THRESHOLD", std::numeric_limits<unsigned>::max(), &value))
         return unsigned(value);
     const unsigned engineDefault = startupMemoryFacts().engineSecurityThreshold;
     fprintf_ptr(stderr, "###  orlixWebManager::%s[%4d] default memory threshold is not set, use MemorySecurityThreshold = %u in config.xml as default\n",
@@ -108,7 +92,7 @@ void EnginePolicy::applyDefaults(WindowOptions* defaults)
 
     const QVariantHash appCache = orlixSettings::getInstance()->getAppCacheSettings().toHash();
     quint64 quotaMb = 0;
-    if (unsignedSetting(appCache, "TOTAL_APP_CACHE", kMaxQuotaMb, &quotaMb))
+    if (SettingNumber::read(appCache, "APPLICATIONCACHE", "TOTAL_APP_CACHE", kMaxQuotaMb, &quotaMb))
         QWebSettings::setOfflineWebApplicationCacheQuota(qint64(quotaMb) * kBytesPerMb);
     if (appCache.contains("OFFLINE_APPLICATION_CACHE_PATH"))
         QWebSettings::setOfflineWebApplicationCachePath(createdDirectory(appCache.value("OFFLINE_APPLICATION_CACHE_PATH")));

@@ -9,6 +9,7 @@
 #include "manager/enginepolicy.h"
 #include "manager/launchappworker.h"
 #include "manager/launchtimeline.h"
+#include "manager/memorypressure.h"
 #include "manager/serviceadapter.h"
 #include "manager/silentpreloader.h"
 #include "memory/memorymanager.h"
@@ -59,6 +60,9 @@ orlixWebManager::orlixWebManager(WindowOptions* data)
     , m_applyChangeResolution(false)
     , m_recoverFromLastCheckpoint(false)
     , m_preloader(new SilentPreloader([this](const QString& appName) { return loadOptionsFromIni(appName); }, this))
+    , m_memoryRelief(m_qlUiList, m_preloader, [this] { return m_portalWindow; }, &getCurrentLauncherWindow,
+                     [this](LauncherWindow* window) { requestClose(window, true); })
+    , m_memoryPressure(new MemoryPressure(m_memoryRelief.steps(), this))
 {
     s_instance = this; // reachable while the first application opens below
     fprintf_ptr(stderr, "### >orlixWebManager::%s[%4d], data=%p\n", __FUNCTION__, __LINE__,
@@ -332,6 +336,11 @@ void orlixWebManager::onLaunchApp(QString appName, QString url)
                 appName.toLocal8Bit().constData(), url.toLocal8Bit().constData());
     if (url.isEmpty())
         url = configuredUrl(appName);
+    if (refusedAsUnknown(appName, url)) {
+        if (m_webAppCount == 0)
+            releaseFocusOrReturnToPortal(); // the start asked for them for a window that never came
+        return;
+    }
     for (LauncherWindow* window : m_qlUiList.openWindows()) {
         if (window && window->appName() == appName && window->urls().contains(url)) {
             qDebug("orlixWebManager::%s[%4d]: skip as it's already running: %s^%s", __FUNCTION__, __LINE__,
@@ -350,6 +359,17 @@ QString orlixWebManager::configuredUrl(const QString& appName) const
     WindowOptions base = *m_defaultOptions;
     base.urls.clear();
     return ApplicationOptions::load(base, appName).urls.value(0);
+}
+
+// A name the settings do not know, without a URL, would open an empty window that no key closes.
+bool orlixWebManager::refusedAsUnknown(const QString& appName, const QString& url) const
+{
+    const QString section = appName.toUpper();
+    if (!url.isEmpty() || section == kPortal || orlixSettings::getInstance()->hasSection(section))
+        return false;
+    qWarning("Application \"%s\" has no section in %s and no URL: nothing opened", qPrintable(appName),
+             qPrintable(orlixSettings::getInstance()->settingsPath()));
+    return true;
 }
 
 bool orlixWebManager::initApp(QString appName)
@@ -446,6 +466,8 @@ void orlixWebManager::onLaunchAppFromExt(QString appName, QString url)
 {
     fprintf_ptr(stderr, "### >orlixWebManager::%s[%4d], appName=%s, url=%s\n", __FUNCTION__, __LINE__,
                 appName.toLocal8Bit().constData(), url.toLocal8Bit().constData());
+    if (refusedAsUnknown(appName, url))
+        return; // the portal stays as it is
     m_returnToPortal = true;
     QThread* thread = new QThread();
     LaunchAppWorker* worker = new LaunchAppWorker(appName, url);
@@ -636,6 +658,9 @@ void orlixWebManager::connectMemMgr()
     connect(this, &orlixWebManager::initializeMemmgr, m_memoryManager, &MemoryManager::initializeConnect);
     emit initializeMemmgr();
     connect(this, &orlixWebManager::checkMemory, m_memoryManager, &MemoryManager::performMemoryCheck);
+    connect(m_memoryManager, &MemoryManager::lowAvailableMemory, this, [this](int usableKb) {
+        m_memoryPressure->relieve(usableKb, m_memoryManager->getDeadlyLowMemoryLimit());
+    });
 }
 
 void orlixWebManager::handleOskCommand(QString cmd)

@@ -2,6 +2,7 @@
 #ifndef YVK_ORLIXWEBMANAGER_H
 #define YVK_ORLIXWEBMANAGER_H
 
+#include "manager/memoryrelief.h"
 #include "manager/windowregistry.h"
 #include "memory/enginememorybudget.h"
 #include "osk/keyboardresolutionpolicy.h"
@@ -19,6 +20,7 @@
 
 class LauncherWindow;
 class MemoryManager;
+class MemoryPressure;
 class QWidget;
 class SilentPreloader;
 class orlixSoftwareKeyboard;
@@ -74,6 +76,8 @@ public:
     int webAppCount() const { return m_webAppCount; }
     WindowOptions* defaultOptions() const { return m_defaultOptions; }
     SilentPreloader* preloader() const { return m_preloader; }
+    // The steps taken when the monitor reports low memory.
+    MemoryPressure* memoryPressure() const { return m_memoryPressure; }
 
 
     // The web-app-manager service's callbacks; they run on the service's own thread.
@@ -132,6 +136,7 @@ private:
     void connectSignals();
     bool initApp(QString appName);
     QString configuredUrl(const QString& appName) const;
+    bool refusedAsUnknown(const QString& appName, const QString& url) const;
     bool initWebApp(WindowOptions* options);
     void connectWindow(LauncherWindow* window);
     void connectKeyboard(LauncherWindow* window);
@@ -160,6 +165,8 @@ private:
     // Once the windows that went are gone: gives back what the engine kept of them, over a budget.
     EngineMemoryBudget m_engineMemory;
     QTimer m_engineMemoryCheck;
+    MemoryRelief m_memoryRelief;
+    MemoryPressure* m_memoryPressure;
 
     WindowRegistry m_qlUiList;
     static std::atomic<bool> m_initialized;

@@ -100,3 +100,9 @@ void SilentPreloader::destoryAllPreloads()
     m_preloadWindows.clear();
     disconnect(qApp, &QGuiApplication::focusWindowChanged, this, &SilentPreloader::onFocusWindowChanged);
 }
+
+void SilentPreloader::stop()
+{
+    m_list = PreloadList();
+    destoryAllPreloads();
+}

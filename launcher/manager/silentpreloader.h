@@ -40,6 +40,8 @@ public slots:
     // Loads the next page, or once all are loaded arms the deletion of the windows.
     void doPreload();
     void destoryAllPreloads();
+    // Loads nothing more and deletes the preloaded windows now (memory is short).
+    void stop();
 
 private:
     LauncherWindow* createWindow(const QString& appName, const QString& url);

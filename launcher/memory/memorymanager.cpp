@@ -1,5 +1,6 @@
 #include "memory/memorymanager.h"
 
+#include "memory/cgroupmemory.h"
 #include "devicepaths/devicepaths.h"
 #include "fileio/environmentinteger.h"
 #include "tracesink.h"
@@ -367,7 +368,10 @@ int MemoryManager::getUsableMemory(int* effectiveFree, int* cached)
         qDebug("fopen(/proc/meminfo) failed!");
         return -1;
     }
-    return usableMemoryOf(zram, table, line, token, effectiveFree, cached);
+    const int machine = usableMemoryOf(zram, table, line, token, effectiveFree, cached);
+    // A group limit kills the launcher long before the machine runs out.
+    const int group = CgroupMemory::headroomKb();
+    return group >= 0 ? std::min(machine, group) : machine;
 }
 
 int MemoryManager::usableMemoryOfTables(const std::string& meminfo, const std::string* zramstat,

@@ -34,7 +34,8 @@ public:
     int getDeadlyLowMemoryLimit() const;
     static int getMemoryPollingPeriod();
 
-    // Usable memory in KB (buffers + effective free + cached), or -1 when it cannot be read.
+    // Usable memory in KB (buffers + effective free + cached), or -1 when it cannot be read;
+    // never more than the process's memory control group still allows.
     static int getUsableMemory(int* effectiveFree = nullptr, int* cached = nullptr);
     // The same from the texts of "/proc/meminfo" and "/proc/zramstat" (null: the set has none).
     static int usableMemoryOfTables(const std::string& meminfo, const std::string* zramstat,

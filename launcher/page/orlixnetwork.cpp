@@ -1,6 +1,7 @@
 #include "page/orlixnetwork.h"
 
 #include "orlixsettings.h"
+#include "settingnumber.h"
 #include "securestorage/securestorage.h"
 
 #include <QDebug>
@@ -19,6 +20,7 @@
 #include <QVariantHash>
 #include <QWebFrame>
 
+#include <limits>
 #include <optional>
 
 namespace {
@@ -76,13 +78,9 @@ QString resolvePassPhrase(const QString& passPhrase)
 // DISK_CACHE_QUOTA in bytes, formed in 64 bits so that quotas of 4 GiB and more stay intact.
 std::optional<qint64> diskCacheQuotaInBytes()
 {
-    const QVariantHash settings = orlixSettings::getInstance()->getSettings().toHash();
-    const auto quota = settings.constFind(QStringLiteral("DISK_CACHE_QUOTA"));
-    if (quota == settings.constEnd())
-        return std::nullopt;
-    bool isNumber = false;
-    const uint mebibytes = quota.value().toUInt(&isNumber);
-    if (!isNumber)
+    quint64 mebibytes = 0;
+    if (!SettingNumber::read(orlixSettings::getInstance()->getSettings().toHash(), "SETTINGS", "DISK_CACHE_QUOTA",
+                             std::numeric_limits<uint>::max(), &mebibytes))
         return std::nullopt;
     return qint64(mebibytes) * kBytesPerMebibyte;
 }

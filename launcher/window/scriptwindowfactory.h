@@ -4,12 +4,24 @@
 
 #include "page/scriptwindowcreator.h"
 
+#include <QString>
+
 class ScriptWindowFactory {
 public:
+    // Script windows one application may have open at once, when the settings name no other
+    // number ("MAX_SCRIPT_WINDOWS" of section SETTINGS, 0 to kMostScriptWindows).
+    static constexpr int kDefaultScriptWindows = 4;
+    static constexpr int kMostScriptWindows = 64;
+
     // Gives window's page, when it is an HbbTV page, a creator of windows like window.
     static void attachTo(LauncherWindow* window);
-    // A new parentless window with a copy of opener's options, not full screen, HbbTV on.
+    // A new parentless window with a copy of opener's options, not full screen, HbbTV on; none
+    // once opener's application has as many script windows open as it may.
     static ScriptWindow open(const LauncherWindow& opener);
+
+    // Main thread: the script windows of appName that are still open.
+    static int openScriptWindows(const QString& appName);
+    static int scriptWindowLimit();
 };
 
 #endif

@@ -23,6 +23,7 @@ public:
     void stop();
 
     int exitCode() const { return m_process.exitCode(); }
+    bool isRunning() const { return m_process.state() == QProcess::Running; }
     qint64 processId() const { return m_process.processId(); }
     QString output();
 

@@ -5,6 +5,7 @@
 #include "httptestserver.h"
 #include "pageprobe.h"
 #include "testenvironment.h"
+#include "toolkit/webengineextensions.h"
 #include "tracerecorder.h"
 #include "window/launcherwindow.h"
 
@@ -111,6 +112,36 @@ private slots:
         run(window, "orlixExt.setGeometry(100, 50, 640, 360)");
         QCOMPARE(window->geometry(), QRect(QPoint(100, 50), QPoint(739, 409)));
         QTRY_COMPARE(run(window, "window.innerWidth + 'x' + window.innerHeight").toString(), QString("640x360"));
+    }
+
+    void setGeometryIsHeldToTheUi_data()
+    {
+        QTest::addColumn<QSize>("layer"); // the middleware's resolution; invalid: none set
+        QTest::addColumn<QString>("arguments");
+        QTest::addColumn<QRect>("expected"); // null: the window keeps its rectangle
+        const QSize none;
+        QTest::newRow("huge, at least the set's 1280 x 720") << none << "0, 0, 30000, 30000" << QRect(0, 0, 1280, 720);
+        QTest::newRow("huge, the middleware's resolution") << QSize(960, 540) << "10, 20, 30000, 30000"
+                                                           << QRect(10, 20, 960, 540);
+        QTest::newRow("corner far outside") << none << "-2147483648, 2147483647, 640, 360"
+                                            << QRect(-1280, 720, 640, 360);
+        QTest::newRow("empty width") << none << "10, 10, 0, 100" << QRect();
+        QTest::newRow("negative height") << none << "10, 10, 100, -1" << QRect();
+    }
+
+    void setGeometryIsHeldToTheUi()
+    {
+        QFETCH(QSize, layer);
+        QFETCH(QString, arguments);
+        QFETCH(QRect, expected);
+        setHardwareLayerSize(layer);
+        LauncherWindow* window = openWindow("NEWS", m_server.url("/news/"));
+        window->show();
+        run(window, "orlixExt.setGeometry(100, 50, 640, 360)");
+        const QRect before = window->geometry();
+        run(window, "orlixExt.setGeometry(" + arguments + ")");
+        setHardwareLayerSize(QSize());
+        QCOMPARE(window->geometry(), expected.isNull() ? before : expected);
     }
 
     void loadPageAndUnloadPageChangeTheFrame()

@@ -160,6 +160,19 @@ private slots:
         QCOMPARE(m_portal->page()->mainFrame()->url(), QUrl(portalUrl().toString() + "?visible=false"));
     }
 
+    void anUnknownNameWithoutUrlLeavesThePortalAsItIs()
+    {
+        QVERIFY(loadPortal(""));
+        const int requests = portalRequests();
+        const int focusRequests = calls("APM_RequestFocus");
+        for (int i = 0; i < 20; ++i)
+            m_portal->page()->mainFrame()->evaluateJavaScript(QString("orlixExt.launchApp('NOSUCH%1', '')").arg(i));
+        QTest::qWait(300);
+        QCOMPARE(orlixWebManager::windowList(), QList<LauncherWindow*>{m_portal});
+        QCOMPARE(portalRequests(), requests); // not hidden behind a window that never came
+        QCOMPARE(calls("APM_RequestFocus"), focusRequests);
+    }
+
     void withoutThePortalShowAndHideDoNothing()
     {
         QPointer<LauncherWindow> portal(m_portal);

@@ -5,6 +5,8 @@
 
 #include <QtTest>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -105,8 +107,60 @@ private slots:
         QCOMPARE(chown(QFile::encodeName(checkpoint.path()).constData(), 65534, 65534), 0);
         QStringList fields;
         QVERIFY(!checkpoint.read(&fields));
-        QVERIFY(!checkpoint.write("A", "http://u/"));
+        // Crash recovery stays on: the checkpoint goes to the private runtime directory.
+        QVERIFY(checkpoint.write("A", "http://u/"));
         QCOMPARE(contents(), QByteArray("EVIL^http://evil.example/"));
+        QVERIFY(checkpoint.fallbackPath().startsWith(m_env->runtimeDir()));
+        QVERIFY(checkpoint.read(&fields));
+        QCOMPARE(fields, QStringList({"A", "http://u/"}));
+        struct stat st;
+        QCOMPARE(stat(QFile::encodeName(checkpoint.fallbackPath()).constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 0777), 0600);
+        QVERIFY(checkpoint.remove());
+        QVERIFY(!checkpoint.read(&fields));
+        QCOMPARE(contents(), QByteArray("EVIL^http://evil.example/")); // not ours to remove
+    }
+
+    void anUnwritablePathFallsBackAndTheNewerIsRead()
+    {
+        const CheckpointFile checkpoint;
+        QVERIFY(checkpoint.write("OLD", "http://old/"));
+        // A directory in the checkpoint's place: nothing can be renamed over it.
+        QVERIFY(QFile::remove(checkpoint.path()));
+        QVERIFY(QDir().mkdir(checkpoint.path()));
+        QVERIFY(checkpoint.write("A", "http://u/"));
+        QStringList fields;
+        QVERIFY(checkpoint.read(&fields));
+        QCOMPARE(fields, QStringList({"A", "http://u/"}));
+        // Once the fixed path can be written again, it holds the checkpoint alone.
+        QVERIFY(QDir().rmdir(checkpoint.path()));
+        QVERIFY(checkpoint.write("B", "http://v/"));
+        QVERIFY(!QFile::exists(checkpoint.fallbackPath()));
+        QVERIFY(checkpoint.read(&fields));
+        QCOMPARE(fields, QStringList({"B", "http://v/"}));
+    }
+
+    void aFullDiskLeavesNoStaleCheckpoint()
+    {
+        const CheckpointFile checkpoint;
+        QVERIFY(checkpoint.write("OLD", "http://old/"));
+        QStringList warnings;
+        {
+            // Writes beyond a few bytes fail as on a full disk, at both paths.
+            FileSizeLimit full(8);
+            MessageCollector collector(&warnings);
+            QVERIFY(!checkpoint.write("NEWS", "http://news.example/"));
+        }
+        QStringList fields;
+        QVERIFY(!checkpoint.read(&fields) || fields.isEmpty());
+        QCOMPARE(warnings.filter(checkpoint.path()).size(), 1);
+        QVERIFY(warnings.filter("restores nothing").size() == 1);
+
+        // The manager restores nothing from it.
+        orlixWebManager* manager = orlixWebManager::getInstance(&m_base);
+        QSignalSpy recover(manager, &orlixWebManager::recoverFromLastCheckpoint);
+        QVERIFY(!manager->recoverLauncherWindow());
+        QCOMPARE(recover.count(), 0);
     }
 
     void managerKeepsBlankPagesOut()
@@ -136,6 +190,47 @@ private slots:
     }
 
 private:
+    // RLIMIT_FSIZE while it lives; the signal a write beyond it raises is ignored, so the write
+    // fails with EFBIG as one to a full disk fails with ENOSPC.
+    class FileSizeLimit {
+    public:
+        explicit FileSizeLimit(rlim_t bytes)
+        {
+            getrlimit(RLIMIT_FSIZE, &m_previous);
+            m_previousHandler = signal(SIGXFSZ, SIG_IGN);
+            rlimit limit = m_previous;
+            limit.rlim_cur = bytes;
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        ~FileSizeLimit()
+        {
+            setrlimit(RLIMIT_FSIZE, &m_previous);
+            signal(SIGXFSZ, m_previousHandler);
+        }
+
+    private:
+        rlimit m_previous{};
+        sighandler_t m_previousHandler;
+    };
+
+    // Warnings written while it lives.
+    class MessageCollector {
+    public:
+        explicit MessageCollector(QStringList* warnings)
+        {
+            s_warnings = warnings;
+            m_previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+                if (type == QtWarningMsg)
+                    *s_warnings << text;
+            });
+        }
+        ~MessageCollector() { qInstallMessageHandler(m_previous); }
+
+    private:
+        static inline QStringList* s_warnings = nullptr;
+        QtMessageHandler m_previous;
+    };
+
     void writeRaw(const QByteArray& content)
     {
         QFile file(CheckpointFile().path());

@@ -28,6 +28,8 @@ URL=about:blank#own
 
 [CLOSABLE]
 EXIT_KEY_CLOSE_WINDOW=1
+
+[NOURL]
 )";
 
 class tst_Launching : public QObject {
@@ -129,6 +131,32 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(window->page()->mainFrame()->url(), QUrl("about:blank"), 20000);
         loaded.wait(1000); // a load of anything else would report here
         QCOMPARE(checkpoint(), watched);
+    }
+
+    void unknownNameWithoutUrlOpensNothingAndSaysWhy()
+    {
+        m_manager->doStartApp("NEWS", m_server.url("/watched").toString());
+        const QString watched = "NEWS^" + m_server.url("/watched").toString();
+        const int releasesBefore = m_env->apmCalls().filter("APM_ReleaseFocus").size();
+        m_manager->doStartApp("NOSUCH", "");
+        QCOMPARE(orlixWebManager::windowList().size(), 1);
+        QCOMPARE(s_messages.filter("Application \"NOSUCH\" has no section in " + m_env->settingsPath()
+                                   + " and no URL: nothing opened").size(), 1);
+        QCOMPARE(checkpoint(), watched);
+        QCOMPARE(m_env->apmCalls().filter("APM_ReleaseFocus").size(), releasesBefore); // NEWS keeps it
+
+        // With nothing else open, the focus asked for goes back.
+        m_manager->onForceExitAllApps();
+        QTRY_VERIFY(orlixWebManager::windowList().isEmpty());
+        const int releasesAfterClose = m_env->apmCalls().filter("APM_ReleaseFocus").size();
+        m_manager->doStartApp("nosuch", "");
+        QVERIFY(orlixWebManager::windowList().isEmpty());
+        QTRY_COMPARE(m_env->apmCalls().filter("APM_ReleaseFocus").size(), releasesAfterClose + 1);
+
+        // A name with a URL launches as ever.
+        m_manager->doStartApp("NOSUCH", m_server.url("/any").toString());
+        QCOMPARE(orlixWebManager::windowList().size(), 1);
+        QCOMPARE(orlixWebManager::windowList().first()->appName(), QString("NOSUCH"));
     }
 
     void aCloseByCommandTakesTheApplicationsCheckpointAlong()

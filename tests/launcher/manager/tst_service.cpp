@@ -57,7 +57,8 @@ class tst_Service : public QObject {
 private slots:
     void initTestCase()
     {
-        m_env.reset(new TestEnvironment("[SETTINGS]\n"));
+        // NEWS has a section of its own, without a URL: a launch by its name alone opens it.
+        m_env.reset(new TestEnvironment("[SETTINGS]\n\n[NEWS]\n"));
         m_manager = orlixWebManager::getInstance(&m_base);
         qInstallMessageHandler(collect);
     }

@@ -39,7 +39,7 @@ EXIT_KEY_CLOSE_WINDOW=1
 SSL_LOCAL_CERT=/certs/client.pem
 SSL_PRIVATE_KEY=/certs/client.key
 SSL_PASS_PHRASE=secret
-PAGE_LOADING_TIMEOUT=-5
+PAGE_LOADING_TIMEOUT=45
 USE_GRAPHICSVIEW=1
 ENABLE_TILEDBACKINGSTORE=1
 USE_LOADING_ICON=1
@@ -68,6 +68,11 @@ URL=a,,b
 PAGE_LOADING_TIMEOUT=soon
 LOW_MEMORY_THRESHOLD_IN_KB=lots
 DISK_CACHE=
+
+[BADCOUNTS]
+PAGE_LOADING_TIMEOUT=-5
+LOW_MEMORY_THRESHOLD_IN_KB=1.5
+MEMORY_SECURITY_THRESHOLD=-1
 
 )"
 // Plain literals: moc takes a quote followed by "//" inside a raw string for a comment.
@@ -137,7 +142,7 @@ private slots:
         QCOMPARE(o.sslLocalCert, QString("/certs/client.pem"));
         QCOMPARE(o.sslPrivateKey, QString("/certs/client.key"));
         QCOMPARE(o.sslPassPhrase, QString("secret"));
-        QCOMPARE(o.pageLoadingTimeout, -5);
+        QCOMPARE(o.pageLoadingTimeout, 45);
         QVERIFY(o.useGraphicsView && o.useTiledBackingStore && o.useLoadingIcon && o.useWebGL && o.scaleWindow);
         QCOMPARE(o.loadingIconPositionX, -10);
         QCOMPARE(o.loadingIconPositionY, 5000);
@@ -204,7 +209,32 @@ private slots:
         QVERIFY(!o.useDiskCache);
     }
 
+    void countsThatAreNotWholeNumbersKeepTheBaseAndAreLogged()
+    {
+        // A memory cap of 0 would let the application's script allocate without limit.
+        m_base.pageLoadingTimeout = 12;
+        m_base.lowMemoryThresholdInKb = 100;
+        m_base.memorySecurityThreshold = 50;
+        s_warnings.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(collectWarnings);
+        const WindowOptions o = m_manager->loadOptionsFromIni("badcounts");
+        qInstallMessageHandler(previous);
+        QCOMPARE(o.pageLoadingTimeout, 12);
+        QCOMPARE(o.lowMemoryThresholdInKb, 100u);
+        QCOMPARE(o.memorySecurityThreshold, 50u);
+        QCOMPARE(s_warnings.size(), 3);
+        for (const char* key : {"PAGE_LOADING_TIMEOUT", "LOW_MEMORY_THRESHOLD_IN_KB", "MEMORY_SECURITY_THRESHOLD"})
+            QCOMPARE(s_warnings.filter(m_env->settingsPath() + ": [BADCOUNTS] " + key).size(), 1);
+    }
+
 private:
+    static void collectWarnings(QtMsgType type, const QMessageLogContext&, const QString& text)
+    {
+        if (type == QtWarningMsg)
+            s_warnings << text;
+    }
+
+    static inline QStringList s_warnings;
     QScopedPointer<TestEnvironment> m_env;
     WindowOptions m_base;
     orlixWebManager* m_manager = nullptr;

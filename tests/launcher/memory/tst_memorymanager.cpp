@@ -5,6 +5,7 @@
 // through a blocking queued call, with the timer stopped in between, so nothing depends on time.
 #include "memory/memorymanager.h"
 
+#include "memory/cgroupmemory.h"
 #include "devicepaths/devicepaths.h"
 #include "tracesink.h"
 
@@ -129,6 +130,8 @@ private slots:
     void thresholds();
     void usableMemory_data();
     void usableMemory();
+    void usableMemoryCountsAgainstTheGroupLimit_data();
+    void usableMemoryCountsAgainstTheGroupLimit();
     void memoryCheck_data();
     void memoryCheck();
     void watchdogCountsUnansweredPings();
@@ -442,6 +445,80 @@ void TestMemoryManager::usableMemory()
              expected);
     QCOMPARE(effectiveFreeOfText, expectedEffectiveFree);
     QCOMPARE(cachedOfText, expectedCached);
+}
+
+void TestMemoryManager::usableMemoryCountsAgainstTheGroupLimit_data()
+{
+    // "/proc/self/cgroup", then the group files as "path|content" below the hierarchies' root.
+    QTest::addColumn<QByteArray>("membership");
+    QTest::addColumn<QStringList>("groupFiles");
+    QTest::addColumn<int>("expected");
+
+    const int machine = 500000;
+    const QString v2 = "svc/launcher/";
+    QTest::newRow("no membership table") << QByteArray() << QStringList() << machine;
+    QTest::newRow("unified group with a limit, inactive files reclaimable")
+        << QByteArray("0::/svc/launcher\n")
+        << QStringList{v2 + "memory.max|104857600\n", v2 + "memory.current|52428800\n",
+                       v2 + "memory.stat|anon 1\nfile 3\ninactive_file 10485760\nactive_file 9\n"}
+        << 102400 - (51200 - 10240);
+    QTest::newRow("own group unlimited, the parent's limit counts")
+        << QByteArray("0::/svc/launcher\n")
+        << QStringList{v2 + "memory.max|max\n", v2 + "memory.current|1048576\n", "svc/memory.max|209715200\n",
+                       "svc/memory.current|157286400\n"}
+        << 204800 - 153600;
+    QTest::newRow("a tight group above a loose one")
+        << QByteArray("0::/svc/launcher\n")
+        << QStringList{v2 + "memory.max|104857600\n", v2 + "memory.current|0\n", "svc/memory.max|20971520\n",
+                       "svc/memory.current|10485760\n"}
+        << 10240;
+    QTest::newRow("unified hierarchy beside the older ones")
+        << QByteArray("4:memory:/\n0::/tv\n")
+        << QStringList{"unified/tv/memory.max|20971520\n", "unified/tv/memory.current|0\n"} << 20480;
+    QTest::newRow("older memory controller")
+        << QByteArray("5:cpu,cpuacct:/\n4:memory:/tv\n1:name=systemd:/tv\n")
+        << QStringList{"memory/tv/memory.limit_in_bytes|314572800\n", "memory/tv/memory.usage_in_bytes|104857600\n",
+                       "memory/tv/memory.stat|cache 5\ntotal_inactive_file 0\n"}
+        << 204800;
+    QTest::newRow("older controller shared with another")
+        << QByteArray("3:cpu,memory:/tv\n")
+        << QStringList{"memory/tv/memory.limit_in_bytes|31457280\n", "memory/tv/memory.usage_in_bytes|0\n"} << 30720;
+    QTest::newRow("older controller's no-limit value")
+        << QByteArray("4:memory:/tv\n")
+        << QStringList{"memory/tv/memory.limit_in_bytes|9223372036854771712\n",
+                       "memory/tv/memory.usage_in_bytes|104857600\n"}
+        << machine;
+    QTest::newRow("over its limit") << QByteArray("0::/tv\n")
+                                    << QStringList{"tv/memory.max|1048576\n", "tv/memory.current|2097152\n"} << 0;
+    QTest::newRow("a limit above the machine's memory") << QByteArray("0::/tv\n")
+        << QStringList{"tv/memory.max|107374182400\n", "tv/memory.current|0\n"} << machine;
+    QTest::newRow("malformed membership and files")
+        << QByteArray("garbage\n::\n0::relative\n0::/tv\n4:memory\n")
+        << QStringList{"tv/memory.max|-5\n", "tv/memory.current|x\n"} << machine;
+}
+
+void TestMemoryManager::usableMemoryCountsAgainstTheGroupLimit()
+{
+    QFETCH(QByteArray, membership);
+    QFETCH(QStringList, groupFiles);
+    QFETCH(int, expected);
+
+    QTemporaryDir groups;
+    QVERIFY(groups.isValid());
+    CgroupMemory::setRootForTests(groups.path().toStdString());
+    for (const QString& entry : groupFiles) {
+        const QString path = groups.path() + "/" + entry.section('|', 0, 0);
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(entry.section('|', 1).toUtf8());
+    }
+    writeTable("meminfo", memInfo(500000, 0, 0));
+    membership.isNull() ? removeTable("self/cgroup") : writeTable("self/cgroup", membership);
+
+    QCOMPARE(MemoryManager::getUsableMemory(), expected);
+    removeTable("self/cgroup");
+    CgroupMemory::setRootForTests("/sys/fs/cgroup");
 }
 
 void TestMemoryManager::memoryCheck_data()

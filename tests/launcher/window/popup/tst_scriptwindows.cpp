@@ -19,6 +19,11 @@
 namespace {
 
 const char kSettings[] = R"([SETTINGS]
+MAX_SCRIPT_WINDOWS=3
+
+[HBBOTHER]
+ENABLE_HBBTV=1
+JAVASCRIPT_OPEN_WINDOW=1
 
 [HBBAPP]
 ENABLE_HBBTV=1
@@ -153,6 +158,34 @@ private slots:
         QCOMPARE(orlixWebManager::windowList(), QList<LauncherWindow*>({opener, third.data()}));
         QCOMPARE(m_manager->webAppCount(), countBefore + 1);
         QTRY_COMPARE_WITH_TIMEOUT(frameOf(third)->url(), m_server.url("/third"), 20000);
+    }
+
+    void scriptWindowsAreLimitedPerApplication()
+    {
+        LauncherWindow* opener = launch("HBBAPP");
+        QVERIFY(opener);
+        const QString loop = QString("var opened = 0; for (var i = 0; i < 50; ++i) "
+                                     "{ if (window.open('%1') != null) ++opened; } opened")
+                                 .arg(m_server.url("/loop").toString());
+        QCOMPARE(run(opener, loop).toInt(), 3);
+        QCOMPARE(orlixWebManager::windowList().size(), 4);
+        // Opened windows count against the same application: they cannot open more.
+        LauncherWindow* opened = orlixWebManager::windowList().last();
+        QCOMPARE(run(opened, loop).toInt(), 0);
+
+        // Only windows still open count.
+        QPointer<LauncherWindow> closing = opened;
+        opened->close();
+        QTRY_VERIFY_WITH_TIMEOUT(closing.isNull(), 20000);
+        QCOMPARE(run(opener, loop).toInt(), 1);
+
+        // Another application has its own allowance.
+        m_manager->doStartApp("HBBOTHER", m_server.url("/hbbother").toString());
+        LauncherWindow* other = orlixWebManager::windowList().last();
+        QCOMPARE(other->appName(), QString("HBBOTHER"));
+        QTRY_COMPARE_WITH_TIMEOUT(frameOf(other)->toPlainText(), QString("page"), 20000);
+        QCOMPARE(run(other, loop).toInt(), 3);
+        QCOMPARE(orlixWebManager::windowList().size(), 8);
     }
 
     void adoptedWindowCallsTheKeyboard()
