@@ -12,6 +12,7 @@
 #include "toolkit/widgetextensions.h"
 #include "tracesink.h"
 #include "utilities.h"
+#include "window/remotekeys.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -519,12 +520,25 @@ void orlixSoftwareKeyboard::onUrlChanged()
 bool orlixSoftwareKeyboard::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress || type == QEvent::KeyRelease)
+        return handleExitKey(static_cast<QKeyEvent*>(event)) || QWebView::eventFilter(watched, event);
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseMove)
         return QWebView::eventFilter(watched, event);
     // A pointer over the open keyboard brings the hidden cursor back; while hidden it acts on nothing.
     if (!getCursorVisible() && isVisible())
         setCursorVisible(true);
     return !getCursorVisible();
+}
+
+// Taken on the release, as windows take Exit: a press that closed the keyboard would leave its
+// release to the application below, which would close on it.
+bool orlixSoftwareKeyboard::handleExitKey(const QKeyEvent* key)
+{
+    if (key->key() != RemoteKeys::Exit || !isVisible())
+        return false;
+    if (key->type() == QEvent::KeyRelease && !key->isAutoRepeat())
+        OnReqClose();
+    return true;
 }
 
 void orlixSoftwareKeyboard::contextMenuEvent(QContextMenuEvent* event)

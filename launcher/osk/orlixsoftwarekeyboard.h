@@ -104,6 +104,8 @@ private:
     QVariant describeNativeCaller() const;
     void open(QWidget* widget, const QWebElement& element, QWidget* sessionWindow);
     orlixSoftwareKeyboardJS* applicationBridgeOf(const QWidget* window) const;
+    // Exit while open is the keyboard page's close request; the application below never sees it.
+    bool handleExitKey(const QKeyEvent* key);
 
     QPointer<orlixExt> skExt;
     // Guarded: it is a child of skExt, whose parent is the owner.

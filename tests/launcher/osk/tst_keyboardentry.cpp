@@ -10,6 +10,7 @@
 #include "page/networkaccessmanagerfactoryimpl.h"
 #include "testenvironment.h"
 #include "window/launcherwindow.h"
+#include "window/remotekeys.h"
 
 #include <QFileInfo>
 #include <QLineEdit>
@@ -285,6 +286,27 @@ private slots:
         QVERIFY(!m_keyboard->isVisible());
     }
 
+    // Exit while the keyboard is open is the keyboard page's close request; the application
+    // below stays, as it would after Cancel.
+    void exitClosesTheKeyboardNotTheApplication()
+    {
+        QPointer<LauncherWindow> window = launchForm("<input id=f value=xyz>");
+        QVERIFY(window);
+        appEval("document.getElementById('f').setSelectionRange(3, 3)");
+        QTest::keyClick(window->getView(), Qt::Key_Return);
+        QTest::keyClick(m_keyboard, Qt::Key_Down);
+        QTest::keyClick(m_keyboard, Qt::Key_Return);
+        QTRY_COMPARE(appEval("document.getElementById('f').value").toString(), QString("xyzq"));
+        clickExit(m_keyboard);
+        QVERIFY(!m_keyboard->isVisible());
+        QTest::qWait(50);
+        QVERIFY(window);
+        QVERIFY(window->isVisible());
+        QCOMPARE(appEval("document.getElementById('f').value").toString(), QString("xyzq"));
+        clickExit(window->getView()); // closed, Exit is the window's again
+        QTRY_VERIFY(orlixWebManager::windowList().isEmpty());
+    }
+
     // OTHER, in the background with the keyboard enabled, tries everything that once reached the
     // one object every application shared, while FORM's password field has the keyboard.
     void anotherApplicationCannotReachTheOpenField()
@@ -429,6 +451,13 @@ private:
         if (!QTest::qWaitForWindowActive(window))
             return nullptr;
         return window;
+    }
+
+    // The remote's Exit, pressed and released, as the input path delivers it.
+    static void clickExit(QWidget* widget)
+    {
+        QTest::sendKeyEvent(QTest::Press, widget, Qt::Key(RemoteKeys::Exit), QString(), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, widget, Qt::Key(RemoteKeys::Exit), QString(), Qt::NoModifier);
     }
 
     QVariant appEval(const QString& script) const
