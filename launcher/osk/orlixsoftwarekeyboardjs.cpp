@@ -85,6 +85,12 @@ QVariant orlixSoftwareKeyboardJS::copyAttrOfCaller(QWebElement element)
     return QVariant::fromValue(handler->setAttrOnElement(element));
 }
 
+QVariant orlixSoftwareKeyboardJS::copyAttrOfCaller(QObject* noElement)
+{
+    Q_UNUSED(noElement)
+    return copyAttrOfCaller(QWebElement());
+}
+
 QVariant orlixSoftwareKeyboardJS::invalidCall(const QString& problem)
 {
     return QStringList{kInvalidCall, problem};

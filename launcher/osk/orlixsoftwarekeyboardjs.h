@@ -59,6 +59,9 @@ public slots:
     void command(QString cmd, QString value);
     QVariant callAppEntry(QString action, QVariant value = QVariant());
     QVariant copyAttrOfCaller(QWebElement element);
+    // Script that hands in no element (nothing, null, undefined) gets the answer a null element
+    // gets, not the engine's type error: only these reach this overload, never an element.
+    QVariant copyAttrOfCaller(QObject* noElement = nullptr);
     QVariant callOSKEntry(QString action, QVariant value = QVariant());
 
 private:

@@ -367,6 +367,13 @@ private slots:
         QCOMPARE(eval(other, "String(skExt.keyboard.callAppEntry('hide', {result: 1, value: 'x'}))").toString(),
                  QString("InvalidCall,Keyboard is in use by another application"));
         QVERIFY(m_keyboard->isVisible());
+        // The keyboard page asks for the caller's attributes: an element, none, null or undefined.
+        QCOMPARE(keyboardEval("var k = skExt.keyboard, out = [];"
+                              "[[mirror], [], [null], [undefined]].forEach(function (args) {"
+                              "    try { out.push(String(k.copyAttrOfCaller.apply(k, args))); }"
+                              "    catch (e) { out.push('error'); } });"
+                              "out").toStringList(),
+                 QVector<QString>(4, "InvalidCall,Caller object is not text field object").toList());
         keyboardEval("field.value = 'answer'; press('OK')");
         QVERIFY(!m_keyboard->isVisible());
         QCOMPARE(eval(form, "heard.join()").toString(), QString("entry:show,callback:hide"));
