@@ -3,15 +3,14 @@
 #ifndef YVK_ORLIXSOFTWAREKEYBOARD_H
 #define YVK_ORLIXSOFTWAREKEYBOARD_H
 
+#include "osk/orlixsoftwarekeyboardjs.h"
+
 #include <QKeyEvent>
+#include <QList>
 #include <QPointer>
 #include <QRect>
 #include <QWebElement>
 #include <QWebView>
-
-#include "osk/orlixsoftwarekeyboardjs.h"
-
-#include <QList>
 
 class ApplicationKeyboardObject;
 class KeyboardResolutionPolicy;

@@ -78,10 +78,10 @@ QVariant orlixSoftwareKeyboardJS::copyAttrOfCaller(QWebElement element)
     if (!handler)
         return QVariant::fromValue(element);
     const int caller = handler->getCallerType();
-    if (caller != orlixSoftwareKeyboard::CAL_ELEM_INPUT && caller != orlixSoftwareKeyboard::CAL_ELEM_TEXTAREA)
+    const bool textField =
+        caller == orlixSoftwareKeyboard::CAL_ELEM_INPUT || caller == orlixSoftwareKeyboard::CAL_ELEM_TEXTAREA;
+    if (!textField || !ownsSession()) // another application's field is no caller of this page's
         return invalidCall(kNotTextField);
-    if (!ownsSession())
-        return invalidCall(kNotTextField); // another application's field is none of this page's
     return QVariant::fromValue(handler->setAttrOnElement(element));
 }
 
@@ -100,12 +100,17 @@ QVariant orlixSoftwareKeyboardJS::checkReceiver(EN_ENTRY_SOURCE source)
 {
     if (source == E_ENTRY_OSK && receivers(SIGNAL(setCallback(QString, QVariant))) == 0)
         return invalidCall("setCallback.connect function should be called");
-    // An application's call for the application side is answered as the keyboard page's is.
-    const bool keyboardPageListens = m_window && handler && handler->bridge()
-        && handler->bridge()->receivers(SIGNAL(entryPoint(QString, QVariant))) > 0;
-    if (source == E_ENTRY_APP && receivers(SIGNAL(entryPoint(QString, QVariant))) == 0 && !keyboardPageListens)
+    // An application's call for the application side is answered when the keyboard page listens.
+    const orlixSoftwareKeyboardJS* keyboardPage = (m_window && handler) ? handler->bridge() : nullptr;
+    const bool answerable = listensToEntryPoint() || (keyboardPage && keyboardPage->listensToEntryPoint());
+    if (source == E_ENTRY_APP && !answerable)
         return invalidCall("entryPoint.connect of caller isn't defined");
     return QVariant();
+}
+
+bool orlixSoftwareKeyboardJS::listensToEntryPoint() const
+{
+    return receivers(SIGNAL(entryPoint(QString, QVariant))) > 0;
 }
 
 QVariant orlixSoftwareKeyboardJS::handleEntryCmd(EN_ENTRY_SOURCE source, QString action, QVariant value)

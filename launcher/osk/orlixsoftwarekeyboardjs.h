@@ -68,6 +68,7 @@ private:
     static QVariant invalidCall(const QString& problem);
     // The error answer when the side that sent the call cannot receive answers, else null.
     QVariant checkReceiver(EN_ENTRY_SOURCE source);
+    bool listensToEntryPoint() const;
     // An application's bridge may reach the keyboard while it is free or in its window's session.
     bool mayReachKeyboard() const;
     // True when the open session is this application window's (always for the keyboard page).
