@@ -6,12 +6,13 @@
 #include "devicepaths/devicepaths.h"
 #include "ext/orlixext.h"
 #include "orlixsettings.h"
+#include "osk/applicationkeyboardobject.h"
 #include "osk/keyboardresolutionpolicy.h"
-#include "osk/orlixsoftwarekeyboardjs.h"
 #include "osk/simplewebpage.h"
 #include "toolkit/widgetextensions.h"
 #include "tracesink.h"
 #include "utilities.h"
+#include "window/remotekeys.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -157,11 +158,51 @@ void orlixSoftwareKeyboard::createScriptObjects()
             delete created;
     }
     m_orlixSKJS = new orlixSoftwareKeyboardJS(skExt);
-    m_orlixSKJS->setStringProperty(
-        {"CAL_JAVASCRIPT", "CAL_BROWSER_LINE", "CAL_BROWSER_MULTI", "CAL_ELEM_INPUT", "CAL_ELEM_TEXTAREA"});
-    m_orlixSKJS->setStringProperty({"RES_VALIDATE", "RES_CANCEL"});
-    m_orlixSKJS->setStringProperty({"LYR_GUI_TOP", "LYR_GUI_MIDDLE", "LYR_WEBVIEW", "LYR_CLOUDTV", "LYR_GUI_BOTTOM"});
+    m_orlixSKJS->publishConstants();
     m_orlixSKJS->setHandler(this);
+}
+
+ApplicationKeyboardObject* orlixSoftwareKeyboard::createApplicationObject(QWidget* window)
+{
+    if (!skExt || !window)
+        return nullptr;
+    auto* object = new ApplicationKeyboardObject(window, this);
+    m_applicationBridges.removeAll(nullptr);
+    m_applicationBridges << object->bridge();
+    return object;
+}
+
+bool orlixSoftwareKeyboard::admits(const QWidget* window) const
+{
+    return !isVisible() || (m_sessionWindow && m_sessionWindow == window);
+}
+
+void orlixSoftwareKeyboard::claimConversation(QWidget* window)
+{
+    if (!isVisible())
+        m_sessionWindow = window;
+}
+
+orlixSoftwareKeyboardJS* orlixSoftwareKeyboard::applicationBridgeOf(const QWidget* window) const
+{
+    if (!window)
+        return nullptr;
+    for (orlixSoftwareKeyboardJS* bridge : m_applicationBridges) {
+        if (bridge && bridge->applicationWindow() == window)
+            return bridge;
+    }
+    return nullptr;
+}
+
+void orlixSoftwareKeyboard::deliver(orlixSoftwareKeyboardJS::EN_ENTRY_SOURCE source, const QString& action,
+                                    const QVariant& value)
+{
+    // Chosen first: the keyboard page's handler may end this session and start another.
+    QPointer<orlixSoftwareKeyboardJS> application = applicationBridgeOf(m_sessionWindow);
+    if (m_orlixSKJS)
+        m_orlixSKJS->deliver(source, action, value);
+    if (application)
+        application->deliver(source, action, value);
 }
 
 orlixExt* orlixSoftwareKeyboard::getJSHandler() const
@@ -211,17 +252,28 @@ void orlixSoftwareKeyboard::showSoftwareKeyboard(QWidget* widget)
 
 void orlixSoftwareKeyboard::showSoftwareKeyboard(QWidget* widget, QWebElement element)
 {
+    open(widget, element, widget ? widget->window() : nullptr);
+}
+
+void orlixSoftwareKeyboard::openForScript(QWidget* window)
+{
+    open(nullptr, QWebElement(), window);
+}
+
+void orlixSoftwareKeyboard::open(QWidget* widget, const QWebElement& element, QWidget* sessionWindow)
+{
     char focusedApp[64] = "";
     APM_GetFocusApp(focusedApp, sizeof focusedApp);
     QWidget* focus = QApplication::focusWidget();
-    fprintf_ptr(stderr, "orlixSoftwareKeyboard::%s[%4d] \n", __FUNCTION__, __LINE__);
+    fprintf_ptr(stderr, "orlixSoftwareKeyboard::%s[%4d] \n", "showSoftwareKeyboard", __LINE__);
     fprintf_ptr(stderr,
                 ">orlixSoftwareKeyboard::%s[%4d], widget=%p(%s/%s), ele=%s; APM_focused=%s, focusWidget=%p(%s/%s)\n",
-                __FUNCTION__, __LINE__, static_cast<void*>(widget), nameOf(widget).constData(), classOf(widget),
+                "showSoftwareKeyboard", __LINE__, static_cast<void*>(widget), nameOf(widget).constData(), classOf(widget),
                 tagOf(element).constData(), focusedApp, static_cast<void*>(focus), nameOf(focus).constData(),
                 classOf(focus));
     if (isVisible() || tabletConnected)
         return;
+    m_sessionWindow = sessionWindow;
     preloadSoftwareKeyboard(); // a request before the deferred load brings the page in now
     if (!appliesResolutionChange()) {
         if (geometry() != placeholderGeometry())
@@ -444,6 +496,10 @@ void orlixSoftwareKeyboard::onLoadStarted()
     const bool keepKeyLink = !m_pageStarted && isVisible();
     m_pageStarted = true;
     m_orlixSKJS->disconnect();
+    for (orlixSoftwareKeyboardJS* bridge : m_applicationBridges) {
+        if (bridge)
+            bridge->dropScriptConnections(); // what they asked the old page cannot be answered
+    }
     if (keepKeyLink)
         connect(m_orlixSKJS.data(), &orlixSoftwareKeyboardJS::sendKey, this, &orlixSoftwareKeyboard::handleKey);
 }
@@ -464,12 +520,25 @@ void orlixSoftwareKeyboard::onUrlChanged()
 bool orlixSoftwareKeyboard::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress || type == QEvent::KeyRelease)
+        return handleExitKey(static_cast<QKeyEvent*>(event)) || QWebView::eventFilter(watched, event);
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseMove)
         return QWebView::eventFilter(watched, event);
     // A pointer over the open keyboard brings the hidden cursor back; while hidden it acts on nothing.
     if (!getCursorVisible() && isVisible())
         setCursorVisible(true);
     return !getCursorVisible();
+}
+
+// Taken on the release, as windows take Exit: a press that closed the keyboard would leave its
+// release to the application below, which would close on it.
+bool orlixSoftwareKeyboard::handleExitKey(const QKeyEvent* key)
+{
+    if (key->key() != RemoteKeys::Exit || !isVisible())
+        return false;
+    if (key->type() == QEvent::KeyRelease && !key->isAutoRepeat())
+        OnReqClose();
+    return true;
 }
 
 void orlixSoftwareKeyboard::contextMenuEvent(QContextMenuEvent* event)

@@ -3,15 +3,18 @@
 #ifndef YVK_ORLIXSOFTWAREKEYBOARD_H
 #define YVK_ORLIXSOFTWAREKEYBOARD_H
 
+#include "osk/orlixsoftwarekeyboardjs.h"
+
 #include <QKeyEvent>
+#include <QList>
 #include <QPointer>
 #include <QRect>
 #include <QWebElement>
 #include <QWebView>
 
+class ApplicationKeyboardObject;
 class KeyboardResolutionPolicy;
 class orlixExt;
-class orlixSoftwareKeyboardJS;
 
 class orlixSoftwareKeyboard : public QWebView {
     Q_OBJECT
@@ -42,6 +45,19 @@ public:
     QWidget* targetWidget() const { return m_targetWidget; }
     QWebElement focusedElement() const { return m_focusedElement; }
     QRect placeholderGeometry() const;
+
+    // The "skExt" an application window gives its pages, with a bridge of that window's own;
+    // null when no extension factory is registered. The window owns it.
+    ApplicationKeyboardObject* createApplicationObject(QWidget* window);
+    // Whether the window's pages may talk to the keyboard now: it is closed, or open for that
+    // window (a field of it, or its script opened it).
+    bool admits(const QWidget* window) const;
+    // A closed keyboard's answers go to the window that spoke to it last.
+    void claimConversation(QWidget* window);
+    // Opens the keyboard without a caller for a script of the window (null: the keyboard page).
+    void openForScript(QWidget* window);
+    // A passed-on message: to the keyboard page, and to the window the session belongs to.
+    void deliver(orlixSoftwareKeyboardJS::EN_ENTRY_SOURCE source, const QString& action, const QVariant& value);
 
     void setCallerType(QWidget* widget, QWebElement element);
     void setCallerWidget();
@@ -85,6 +101,10 @@ private:
     void takeFocusAndMoveCursor();
     void applyShownGeometry();
     QVariant describeNativeCaller() const;
+    void open(QWidget* widget, const QWebElement& element, QWidget* sessionWindow);
+    orlixSoftwareKeyboardJS* applicationBridgeOf(const QWidget* window) const;
+    // Exit while open is the keyboard page's close request; the application below never sees it.
+    bool handleExitKey(const QKeyEvent* key);
 
     QPointer<orlixExt> skExt;
     // Guarded: it is a child of skExt, whose parent is the owner.
@@ -103,6 +123,9 @@ private:
     int scaledHeight;
     bool m_pageRequested;
     bool m_pageStarted;
+    // The window the current or last keyboard session belongs to; null for none or the keyboard page's own.
+    QPointer<QWidget> m_sessionWindow;
+    QList<QPointer<orlixSoftwareKeyboardJS>> m_applicationBridges;
 };
 
 #endif

@@ -8,9 +8,17 @@
 
 const char orlixSoftwareKeyboardJS::kInvalidCall[] = "InvalidCall";
 
-orlixSoftwareKeyboardJS::orlixSoftwareKeyboardJS(QObject* parent)
+namespace {
+
+const char kKeyboardInUse[] = "Keyboard is in use by another application";
+const char kNotTextField[] = "Caller object is not text field object";
+
+} // namespace
+
+orlixSoftwareKeyboardJS::orlixSoftwareKeyboardJS(QObject* parent, QWidget* applicationWindow)
     : QObject(parent)
     , handler(nullptr)
+    , m_window(applicationWindow)
 {
     fprintf_ptr(stderr, ">orlixSoftwareKeyboardJS::%s[%4d], parent=%p\n", __FUNCTION__, __LINE__,
                 static_cast<void*>(parent));
@@ -32,6 +40,13 @@ void orlixSoftwareKeyboardJS::setStringProperty(QStringList names)
 {
     for (int i = 0; i < names.size(); ++i)
         setProperty(names.at(i).toLatin1().constData(), i + 1);
+}
+
+void orlixSoftwareKeyboardJS::publishConstants()
+{
+    setStringProperty({"CAL_JAVASCRIPT", "CAL_BROWSER_LINE", "CAL_BROWSER_MULTI", "CAL_ELEM_INPUT", "CAL_ELEM_TEXTAREA"});
+    setStringProperty({"RES_VALIDATE", "RES_CANCEL"});
+    setStringProperty({"LYR_GUI_TOP", "LYR_GUI_MIDDLE", "LYR_WEBVIEW", "LYR_CLOUDTV", "LYR_GUI_BOTTOM"});
 }
 
 void orlixSoftwareKeyboardJS::innercallEntry(EN_ENTRY_SOURCE source, QString action, QVariant value)
@@ -63,9 +78,17 @@ QVariant orlixSoftwareKeyboardJS::copyAttrOfCaller(QWebElement element)
     if (!handler)
         return QVariant::fromValue(element);
     const int caller = handler->getCallerType();
-    if (caller != orlixSoftwareKeyboard::CAL_ELEM_INPUT && caller != orlixSoftwareKeyboard::CAL_ELEM_TEXTAREA)
-        return invalidCall("Caller object is not text field object");
+    const bool textField =
+        caller == orlixSoftwareKeyboard::CAL_ELEM_INPUT || caller == orlixSoftwareKeyboard::CAL_ELEM_TEXTAREA;
+    if (!textField || !ownsSession()) // another application's field is no caller of this page's
+        return invalidCall(kNotTextField);
     return QVariant::fromValue(handler->setAttrOnElement(element));
+}
+
+QVariant orlixSoftwareKeyboardJS::copyAttrOfCaller(QObject* noElement)
+{
+    Q_UNUSED(noElement)
+    return copyAttrOfCaller(QWebElement());
 }
 
 QVariant orlixSoftwareKeyboardJS::invalidCall(const QString& problem)
@@ -77,18 +100,30 @@ QVariant orlixSoftwareKeyboardJS::checkReceiver(EN_ENTRY_SOURCE source)
 {
     if (source == E_ENTRY_OSK && receivers(SIGNAL(setCallback(QString, QVariant))) == 0)
         return invalidCall("setCallback.connect function should be called");
-    if (source == E_ENTRY_APP && receivers(SIGNAL(entryPoint(QString, QVariant))) == 0)
+    // An application's call for the application side is answered when the keyboard page listens.
+    const orlixSoftwareKeyboardJS* keyboardPage = (m_window && handler) ? handler->bridge() : nullptr;
+    const bool answerable = listensToEntryPoint() || (keyboardPage && keyboardPage->listensToEntryPoint());
+    if (source == E_ENTRY_APP && !answerable)
         return invalidCall("entryPoint.connect of caller isn't defined");
     return QVariant();
+}
+
+bool orlixSoftwareKeyboardJS::listensToEntryPoint() const
+{
+    return receivers(SIGNAL(entryPoint(QString, QVariant))) > 0;
 }
 
 QVariant orlixSoftwareKeyboardJS::handleEntryCmd(EN_ENTRY_SOURCE source, QString action, QVariant value)
 {
     fprintf_ptr(stderr, ">orlixSoftwareKeyboardJS::%s[%4d], source=%d, action=%s\n", __FUNCTION__, __LINE__, source,
                 action.toLocal8Bit().constData());
+    if (!mayReachKeyboard())
+        return invalidCall(kKeyboardInUse);
     const QVariant refused = checkReceiver(source);
     if (refused.isValid())
         return refused;
+    if (handler && m_window)
+        handler->claimConversation(m_window); // answers to what it says now come back to it
     QVariant answer(true);
     const QString name = action.toLower();
     if (name == "show") {
@@ -109,12 +144,22 @@ QVariant orlixSoftwareKeyboardJS::handleEntryCmd(EN_ENTRY_SOURCE source, QString
     return answer;
 }
 
+bool orlixSoftwareKeyboardJS::mayReachKeyboard() const
+{
+    return !m_window || !handler || handler->admits(m_window);
+}
+
+bool orlixSoftwareKeyboardJS::ownsSession() const
+{
+    return !m_window || (handler && handler->isVisible() && handler->admits(m_window));
+}
+
 void orlixSoftwareKeyboardJS::showForScript(EN_ENTRY_SOURCE source)
 {
     const bool internal = source == E_ENTRY_INNER_APP || source == E_ENTRY_INNER_OSK;
     if (handler && !handler->isVisible() && handler->getCallerType() == orlixSoftwareKeyboard::CAL_NOT_SET
         && !internal)
-        handler->showSoftwareKeyboard(nullptr, QWebElement());
+        handler->openForScript(m_window);
 }
 
 bool orlixSoftwareKeyboardJS::handleHide(const QVariant& value)
@@ -136,16 +181,36 @@ bool orlixSoftwareKeyboardJS::handleHide(const QVariant& value)
 
 void orlixSoftwareKeyboardJS::passOn(EN_ENTRY_SOURCE source, const QString& action, const QVariant& value)
 {
+    if (handler)
+        handler->deliver(source, action, value);
+    else
+        deliver(source, action, value);
+}
+
+void orlixSoftwareKeyboardJS::deliver(EN_ENTRY_SOURCE source, const QString& action, const QVariant& value)
+{
     if (source == E_ENTRY_APP || source == E_ENTRY_INNER_APP)
         emit setCallback(action, value);
     else
         emit entryPoint(action, value);
 }
 
+void orlixSoftwareKeyboardJS::dropScriptConnections()
+{
+    disconnect(this, &orlixSoftwareKeyboardJS::entryPoint, nullptr, nullptr);
+    disconnect(this, &orlixSoftwareKeyboardJS::setCallback, nullptr, nullptr);
+}
+
 void orlixSoftwareKeyboardJS::command(QString cmd, QString value)
 {
     fprintf_ptr(stderr, ">orlixSoftwareKeyboardJS::%s[%4d], cmd=%s, value=%s\n", __FUNCTION__, __LINE__,
                 cmd.toLocal8Bit().constData(), value.toLocal8Bit().constData());
+    if (m_window) {
+        // An application types only into its own window's field, through the keys' one path.
+        if (handler && handler->bridge() && ownsSession())
+            handler->bridge()->command(cmd, value);
+        return;
+    }
     const QString name = cmd.toLower();
     if (name == "inserttext") {
         const QKeySequence sequence(value);

@@ -8,6 +8,7 @@
 #include "displaylayer.h"
 #include "ext/orlixext.h"
 #include "orlixsettings.h"
+#include "osk/applicationkeyboardobject.h"
 #include "osk/orlixsoftwarekeyboard.h"
 #include "page/errorpage.h"
 #include "page/orlixnetwork.h"
@@ -63,24 +64,14 @@ const char kRedirectHint[] =
     "ERROR: the symbol is missing on this platform: addURLToRedirect\n"
     "Please contact module owner of CL#1254474 and CL#1256883 for further instruction.\n\n";
 
-// The keyboard's extension object ("skExt", with the bridge as its child "keyboard") in a document.
-void attachSoftwareKeyboardObject(QWebFrame* frame)
+// The window's own keyboard object ("skExt", with the window's bridge as its child "keyboard"),
+// made on first use; null when there is no keyboard object to give.
+ApplicationKeyboardObject* softwareKeyboardObjectOf(QWidget* window, bool create)
 {
-    orlixExt* handler = orlixSoftwareKeyboard::getInstance(nullptr)->getJSHandler();
-    if (handler && !frame->url().isEmpty())
-        frame->addToJavaScriptWindowObject(handler->objectName(), handler);
-}
-
-// Callbacks the previous document connected to the keyboard's bridge must not outlive it.
-void dropSoftwareKeyboardCallbacks()
-{
-    orlixExt* handler = orlixSoftwareKeyboard::getInstance(nullptr)->getJSHandler();
-    if (!handler)
-        return;
-    for (QObject* child : handler->children()) {
-        if (child->metaObject()->indexOfSignal("setCallback(QString,QVariant)") >= 0)
-            QObject::disconnect(child, SIGNAL(setCallback(QString, QVariant)), nullptr, nullptr);
-    }
+    auto* object = window->findChild<ApplicationKeyboardObject*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!object && create)
+        object = orlixSoftwareKeyboard::getInstance(nullptr)->createApplicationObject(window);
+    return object;
 }
 
 void setClockFromTimeServer()
@@ -625,8 +616,9 @@ void LauncherWindow::keyPressEvent(QKeyEvent* event)
 
 void LauncherWindow::loadStarted()
 {
-    if (m_windowOptions.enableOsk)
-        dropSoftwareKeyboardCallbacks();
+    // Callbacks the previous document connected must not outlive it.
+    if (ApplicationKeyboardObject* keyboardObject = softwareKeyboardObjectOf(this, false))
+        keyboardObject->dropScriptConnections();
     if (m_view && !(m_windowOptions.useUiMode == 1 && !m_windowOptions.useSpatialNavi))
         m_view->setFocus(Qt::OtherFocusReason);
     if (m_pLoadingIconLabel && m_loadingMovie) {
@@ -739,8 +731,10 @@ void LauncherWindow::attachObject()
     fprintf_ptr(stderr, "### >LauncherWindow::%s[%4d]\n", __FUNCTION__, __LINE__);
     if (!page() || !page()->mainFrame())
         return;
-    if (m_windowOptions.enableOsk)
-        attachSoftwareKeyboardObject(page()->mainFrame());
+    if (m_windowOptions.enableOsk) {
+        if (ApplicationKeyboardObject* keyboardObject = softwareKeyboardObjectOf(this, true))
+            keyboardObject->attachTo(page()->mainFrame());
+    }
     if (m_windowOptions.userScript)
         attachUserScript();
 }

@@ -17,6 +17,9 @@ class QWidget;
 class OrlixExtBase : public QObject
 {
     Q_OBJECT
+    // Read-only for script: a page that renamed the object would take it from its later
+    // documents, and the window would no longer find its own object by name.
+    Q_PROPERTY(QString objectName READ objectName)
 public:
     OrlixExtBase(QObject* parent, QWebPage* page);
     ~OrlixExtBase() override;

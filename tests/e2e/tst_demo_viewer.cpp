@@ -186,6 +186,14 @@ void tst_DemoViewer::formFromThePortalTypedWithTheKeyboardAndBackWithExit()
     // the form, sent with its Send button, carries the text in its address.
     press({"Return"});
     QTest::qWait(1000); // the keyboard page shows itself
+    // Exit with the keyboard open closes the keyboard, not the form: OK opens it again below,
+    // and the keys after it would type other letters into a keyboard still open.
+    press({"Escape"});
+    QTest::qWait(1000);
+    QVERIFY(windowMapped("^Sign up"));
+    QCOMPARE(outputCount("Loaded: " + m_pages + "portal.html\n"), portalShows);
+    press({"Return"});
+    QTest::qWait(1000);
     press({"Down", "Down", "Right", "Right", "Right", "Right", "Right", "Return"});
     press({"Up", "Right", "Right", "Return"});
     press({"Up", "Up", "Return"});

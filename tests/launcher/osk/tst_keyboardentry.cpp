@@ -3,12 +3,14 @@
 // and the text arrives in the field; application scripts use the bridge for themselves.
 #include "browserservice/networkaccessmanagerfactory.h"
 #include "ext/orlixextfactoryconcrete.h"
+#include "ext/orlixext.h"
 #include "manager/orlixwebmanager.h"
 #include "osk/orlixsoftwarekeyboard.h"
 #include "osk/orlixsoftwarekeyboardjs.h"
 #include "page/networkaccessmanagerfactoryimpl.h"
 #include "testenvironment.h"
 #include "window/launcherwindow.h"
+#include "window/remotekeys.h"
 
 #include <QFileInfo>
 #include <QLineEdit>
@@ -35,11 +37,21 @@ protected:
     }
 };
 
+// FORM is the application the viewer types into; OTHER, a second one with the keyboard, stays
+// open behind it and tries to reach FORM's keyboard session.
 QString settings()
 {
-    return QString("[SETTINGS]\nOSK_URL=%1\n\n[FORM]\nURL=about:blank\nENABLE_OSK=1\nEXIT_KEY_CLOSE_WINDOW=1\n")
+    return QString("[SETTINGS]\nOSK_URL=%1\n\n[FORM]\nURL=about:blank\nENABLE_OSK=1\nEXIT_KEY_CLOSE_WINDOW=1\n\n"
+                   "[OTHER]\nURL=about:blank\nENABLE_OSK=1\nEXIT_KEY_CLOSE_WINDOW=1\n")
         .arg(QUrl::fromLocalFile(qEnvironmentVariable("YVK_SOURCE_DIR") + "/demo/keyboard/vka.html").toString());
 }
+
+// Script of OTHER's page: it listens to everything its keyboard object sends.
+const char kEavesdropper[] =
+    "<script>var heard = [];"
+    "skExt.keyboard.entryPoint.connect(function (a, v) { heard.push('entry:' + a); });"
+    "skExt.keyboard.setCallback.connect(function (a, v) { heard.push('callback:' + a); });"
+    "</script>";
 
 } // namespace
 
@@ -274,6 +286,127 @@ private slots:
         QVERIFY(!m_keyboard->isVisible());
     }
 
+    // Exit while the keyboard is open is the keyboard page's close request; the application
+    // below stays, as it would after Cancel.
+    void exitClosesTheKeyboardNotTheApplication()
+    {
+        QPointer<LauncherWindow> window = launchForm("<input id=f value=xyz>");
+        QVERIFY(window);
+        appEval("document.getElementById('f').setSelectionRange(3, 3)");
+        QTest::keyClick(window->getView(), Qt::Key_Return);
+        QTest::keyClick(m_keyboard, Qt::Key_Down);
+        QTest::keyClick(m_keyboard, Qt::Key_Return);
+        QTRY_COMPARE(appEval("document.getElementById('f').value").toString(), QString("xyzq"));
+        clickExit(m_keyboard);
+        QVERIFY(!m_keyboard->isVisible());
+        QTest::qWait(50);
+        QVERIFY(window);
+        QVERIFY(window->isVisible());
+        QCOMPARE(appEval("document.getElementById('f').value").toString(), QString("xyzq"));
+        clickExit(window->getView()); // closed, Exit is the window's again
+        QTRY_VERIFY(orlixWebManager::windowList().isEmpty());
+    }
+
+    // OTHER, in the background with the keyboard enabled, tries everything that once reached the
+    // one object every application shared, while FORM's password field has the keyboard.
+    void anotherApplicationCannotReachTheOpenField()
+    {
+        LauncherWindow* other = launch("OTHER", kEavesdropper);
+        QVERIFY(other);
+        LauncherWindow* form = launchForm(
+            "<input id=f type=password value=secret><script>var heard = [];"
+            "skExt.keyboard.entryPoint.connect(function (a, v) { heard.push('entry:' + a); });</script>");
+        QVERIFY(form);
+        QTest::keyClick(form->getView(), Qt::Key_Return);
+        QVERIFY(m_keyboard->isVisible());
+        const QRect geometry = m_keyboard->geometry();
+        const QUrl keyboardUrl = m_keyboard->url();
+
+        const QStringList answers = eval(other,
+            "var k = skExt.keyboard, m = document.createElement('input'), out = [];"
+            "out.push(String(k.copyAttrOfCaller(m)), String(m.getAttribute('value')));"
+            "k.command('SelectAll', ''); k.command('InsertText', 'typed'); k.command('BackwardDelete', '');"
+            "out.push(String(k.callAppEntry('hide', {result: k.RES_VALIDATE, value: 'replaced'})));"
+            "out.push(String(k.callOSKEntry('show', {value: 'phish', type: 'text'})));"
+            "out.push(String(k.callOSKEntry('reqClose')), String(k.callAppEntry('isVisible')));"
+            "k.command('Exit', '');"
+            "['setGeometry', 'hide', 'show', 'loadPage', 'unloadPage', 'setAttrInMap'].forEach("
+            "    function (n) { out.push(n + ':' + typeof skExt[n]); });"
+            "out").toStringList();
+        const QString inUse("InvalidCall,Keyboard is in use by another application");
+        QCOMPARE(answers, (QStringList{"InvalidCall,Caller object is not text field object", "null", inUse, inUse,
+                                       inUse, inUse, "setGeometry:undefined", "hide:undefined", "show:undefined",
+                                       "loadPage:undefined", "unloadPage:undefined", "setAttrInMap:undefined"}));
+        QTest::qWait(50);
+        QVERIFY(m_keyboard->isVisible());
+        QCOMPARE(m_keyboard->geometry(), geometry);
+        QCOMPARE(m_keyboard->url(), keyboardUrl);
+        QCOMPARE(keyboardEval("field.value").toString(), QString("secret"));
+        QCOMPARE(eval(form, "document.getElementById('f').value").toString(), QString("secret"));
+
+        // FORM and the keyboard page work as before.
+        QCOMPARE(eval(form, "var m = document.createElement('input'); skExt.keyboard.copyAttrOfCaller(m);"
+                            "m.getAttribute('value')").toString(), QString("secret"));
+        keyboardEval("field.value = 'mine'; press('OK')");
+        QVERIFY(!m_keyboard->isVisible());
+        QTRY_COMPARE(eval(form, "document.getElementById('f').value").toString(), QString("mine"));
+        QCOMPARE(eval(form, "heard.join()").toString(), QString("entry:show"));
+        QCOMPARE(eval(other, "heard.join()").toString(), QString());
+    }
+
+    // A keyboard a script opened answers only that script's window; once closed, the other
+    // application may open it for itself and is then the one answered.
+    void scriptSessionsBelongToTheirApplication()
+    {
+        LauncherWindow* other = launch("OTHER", kEavesdropper);
+        QVERIFY(other);
+        LauncherWindow* form = launchForm(kEavesdropper);
+        QVERIFY(form);
+        QCOMPARE(eval(form, "skExt.keyboard.callOSKEntry('show', {value: 'start'})"), QVariant(true));
+        QCOMPARE(m_keyboard->getCallerType(), int(orlixSoftwareKeyboard::CAL_JAVASCRIPT));
+        QCOMPARE(eval(other, "String(skExt.keyboard.callAppEntry('hide', {result: 1, value: 'x'}))").toString(),
+                 QString("InvalidCall,Keyboard is in use by another application"));
+        QVERIFY(m_keyboard->isVisible());
+        // The keyboard page asks for the caller's attributes: an element, none, null or undefined.
+        QCOMPARE(keyboardEval("var k = skExt.keyboard, out = [];"
+                              "[[mirror], [], [null], [undefined]].forEach(function (args) {"
+                              "    try { out.push(String(k.copyAttrOfCaller.apply(k, args))); }"
+                              "    catch (e) { out.push('error'); } });"
+                              "out").toStringList(),
+                 QVector<QString>(4, "InvalidCall,Caller object is not text field object").toList());
+        keyboardEval("field.value = 'answer'; press('OK')");
+        QVERIFY(!m_keyboard->isVisible());
+        QCOMPARE(eval(form, "heard.join()").toString(), QString("entry:show,callback:hide"));
+        QCOMPARE(eval(other, "heard.join()").toString(), QString());
+
+        QCOMPARE(eval(other, "skExt.keyboard.callOSKEntry('show', {value: 'own'})"), QVariant(true));
+        QCOMPARE(keyboardEval("field.value").toString(), QString("own"));
+        QCOMPARE(eval(form, "String(skExt.keyboard.callOSKEntry('show', {value: 'x'}))").toString(),
+                 QString("InvalidCall,Keyboard is in use by another application"));
+        keyboardEval("press('Cancel')");
+        QCOMPARE(eval(other, "heard.join()").toString(), QString("entry:show,callback:hide"));
+        QCOMPARE(eval(form, "heard.join()").toString(), QString("entry:show,callback:hide"));
+    }
+
+    // No page renames an object so that later documents, its own or another application's,
+    // lose it.
+    void pagesCannotRenameTheirObjects()
+    {
+        LauncherWindow* other = launch("OTHER", "<p>");
+        QVERIFY(other);
+        eval(other, "skExt.objectName = 'a'; skExt.keyboard.objectName = 'b'; orlixExt.objectName = 'c'");
+        QSignalSpy loaded(other->page(), &QWebPage::loadFinished);
+        other->page()->triggerAction(QWebPage::Reload);
+        QVERIFY(loaded.wait(20000));
+        QCOMPARE(eval(other, "typeof skExt.keyboard.callOSKEntry + ',' + typeof orlixExt.whoami").toString(),
+                 QString("function,function"));
+        QVERIFY(other->getOrlixExt());
+        QVERIFY(launchForm("<input id=f>"));
+        QCOMPARE(appEval("typeof skExt.keyboard.callOSKEntry").toString(), QString("function"));
+        keyboardEval("skExt.objectName = 'd'");
+        QCOMPARE(m_keyboard->getJSHandler()->objectName(), QString("skExt"));
+    }
+
     // Last: it reloads the keyboard page.
     void reloadingThePageDropsTheConnections()
     {
@@ -301,25 +434,47 @@ private:
     // The form application showing html, its first field focused; null on failure.
     LauncherWindow* launchForm(const QString& html)
     {
+        m_window = launch("FORM", html);
+        return m_window;
+    }
+
+    // The application showing html, its field "f" (if any) focused; null on failure.
+    LauncherWindow* launch(const QString& name, const QString& html)
+    {
         const QString page = m_env->writeDeviceFile(QString("/applications/form%1.html").arg(++m_pages),
                                                     ("<!DOCTYPE html><body>" + html + "</body>").toUtf8());
         const QString url = QUrl::fromLocalFile(page).toString();
-        m_manager->doStartApp("FORM", url);
-        if (orlixWebManager::windowList().size() != 1)
+        const int before = orlixWebManager::windowList().size();
+        m_manager->doStartApp(name, url);
+        if (orlixWebManager::windowList().size() != before + 1)
             return nullptr;
-        m_window = orlixWebManager::windowList().first();
-        QWebFrame* frame = m_window->page()->mainFrame();
-        const char focus[] = "var f = document.getElementById('f'); f && f.focus(); document.activeElement === f";
+        LauncherWindow* window = orlixWebManager::windowList().last();
+        QWebFrame* frame = window->page()->mainFrame();
+        const QString focus = QString("var f = document.getElementById('f'); f && f.focus();"
+                                      "location.href === '%1' && (!f || document.activeElement === f)")
+                                  .arg(url);
         if (!QTest::qWaitFor([&] { return frame->evaluateJavaScript(focus).toBool(); }, 20000))
             return nullptr;
-        if (!QTest::qWaitForWindowActive(m_window))
+        if (!QTest::qWaitForWindowActive(window))
             return nullptr;
-        return m_window;
+        return window;
+    }
+
+    // The remote's Exit, pressed and released, as the input path delivers it.
+    static void clickExit(QWidget* widget)
+    {
+        QTest::sendKeyEvent(QTest::Press, widget, Qt::Key(RemoteKeys::Exit), QString(), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, widget, Qt::Key(RemoteKeys::Exit), QString(), Qt::NoModifier);
     }
 
     QVariant appEval(const QString& script) const
     {
-        return m_window->page()->mainFrame()->evaluateJavaScript(script);
+        return eval(m_window, script);
+    }
+
+    static QVariant eval(LauncherWindow* window, const QString& script)
+    {
+        return window->page()->mainFrame()->evaluateJavaScript(script);
     }
 
     QVariant keyboardEval(const QString& script) const
