@@ -191,7 +191,8 @@ LauncherDeath Guard::describeDeath()
     if (m_endedForHang) {
         death.cause = DeathCause::Hang;
     } else if (!m_watch.endStatus(&status)) {
-        death.cause = m_memory.kernelKilledSince() ? DeathCause::MemoryKill : DeathCause::Unknown;
+        // How a launcher it did not start ended only its parent learns; memory says enough.
+        death.cause = m_memory.explainsSigkill() ? DeathCause::MemoryKill : DeathCause::Unknown;
     } else if (WIFSIGNALED(status)) {
         death.detail = WTERMSIG(status);
         death.cause = death.detail == SIGKILL && m_memory.explainsSigkill() ? DeathCause::MemoryKill : DeathCause::Signal;

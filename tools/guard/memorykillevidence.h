@@ -1,7 +1,7 @@
-// Whether a launcher that died of SIGKILL was killed for memory: the kernel's count of
-// out-of-memory kills ("oom_kill" in /proc/vmstat) went up while it ran, or memory was low
-// when it died (MemAvailable below the guard's low-memory mark). The kernel's tables are read
-// through the project's /proc seam.
+// Whether a launcher that died of SIGKILL (or of a signal the guard cannot learn) was killed
+// for memory: the kernel's count of out-of-memory kills ("oom_kill" in /proc/vmstat) went up
+// while it ran, or memory was low when it died (MemAvailable below the guard's low-memory
+// mark). The kernel's tables are read through the project's /proc seam.
 #ifndef YVK_MEMORYKILLEVIDENCE_H
 #define YVK_MEMORYKILLEVIDENCE_H
 
