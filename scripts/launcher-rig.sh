@@ -34,11 +34,16 @@ rig_start_pages() {
 
 # The guard, then the launcher on APP; returns once the guard guards it.
 rig_start_launcher() {
-  YVKLauncherMemoryMonitor >"$rig/guard.out" 2>&1 &
+  local log="$YVK_RUNTIME_DIR/guard/guard.log" seen
+  seen="$(cat "$log" 2>/dev/null | wc -l)"
+  YVKLauncherMemoryMonitor >>"$rig/guard.out" 2>&1 &
   guard_pid=$!
-  for _ in $(seq 100); do grep -q "started, pid" "$YVK_RUNTIME_DIR/guard/guard.log" 2>/dev/null && break; sleep 0.1; done
-  setsid YVKLauncher -app "$1" >"$rig/launcher.out" 2>&1 &
-  for _ in $(seq 300); do [ "$(rig_launcher_pid)" != 0 ] && return 0; sleep 0.1; done
+  for _ in $(seq 100); do tail -n +"$((seen + 1))" "$log" 2>/dev/null | grep -q "started, pid" && break; sleep 0.1; done
+  setsid YVKLauncher -app "$1" >>"$rig/launcher.out" 2>&1 &
+  for _ in $(seq 300); do
+    tail -n +"$((seen + 1))" "$log" 2>/dev/null | grep -q "the launcher, pid" && return 0
+    sleep 0.1
+  done
   echo "the launcher did not start; see $rig/launcher.out" >&2
   return 1
 }
@@ -77,12 +82,20 @@ rig_wait_request() {
   return 1
 }
 
-rig_stop() {
+# The launcher and its guard; the page server stays. A later rig_start_launcher starts both
+# afresh, with the environment of that moment.
+rig_stop_launcher() {
   yvkctl --timeout 30 terminate >/dev/null 2>&1 || true
   [ -n "${guard_pid:-}" ] && kill "$guard_pid" 2>/dev/null || true
   local pid
   pid="$(rig_launcher_pid)"
   [ "$pid" != 0 ] && kill "$pid" 2>/dev/null || true
+  [ -n "${guard_pid:-}" ] && wait "$guard_pid" 2>/dev/null || true
+  guard_pid=
+}
+
+rig_stop() {
+  rig_stop_launcher
   [ -n "${server_pid:-}" ] && kill "$server_pid" 2>/dev/null || true
   wait 2>/dev/null || true
 }

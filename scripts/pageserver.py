@@ -2,7 +2,7 @@
 """Pages for scripts/soak.sh and scripts/killtest.sh on 127.0.0.1, with a log of every request.
 
 /page/NAME.html is a still page; /nav/N.html moves on to /nav/N+1.html after a short while, so
-an application keeps navigating. Every request is logged as "<milliseconds since the epoch> <path>".
+an application keeps navigating; /hang/N.html never gives the launcher's main thread back. Every request is logged as "<milliseconds since the epoch> <path>".
 Usage: pageserver.py PORTFILE LOGFILE (the chosen port is written to PORTFILE).
 """
 import http.server
@@ -22,6 +22,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             following = int(match.group(1)) + 1
             body = ("<html><body><p>%s</p><script>setTimeout(function(){location.href='/nav/%d.html';},"
                     "300);</script></body></html>" % (self.path, following))
+        elif self.path.startswith("/hang/"):
+            body = "<html><body><p>%s</p><script>while (true) {}</script></body></html>" % self.path
         elif self.path.startswith("/page/"):
             body = "<html><body><p>%s</p></body></html>" % self.path
         else:

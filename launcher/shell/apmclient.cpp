@@ -62,6 +62,18 @@ void restoreLastApplication()
     postAPMEvent(kMemoryMonitor, "NotifyGuardLoadingFinish");
 }
 
+// The guard's liveness ping: the answer must come from the main thread, so that a page that
+// never gives it back is seen as the hang it is. Before the manager exists the guard does not
+// ping yet.
+void answerGuardPing()
+{
+    if (!orlixWebManager::isInitialized())
+        return;
+    QMetaObject::invokeMethod(
+        orlixWebManager::getInstance(nullptr),
+        [] { postAPMEvent(kMemoryMonitor, "NotifyGuardYVKLauncherAlive"); }, Qt::QueuedConnection);
+}
+
 } // namespace
 
 int OnGetFocus()
@@ -112,6 +124,8 @@ int OnNotify(APM_NOTIFY_e, void* data)
         restoreLastApplication();
     else if (eventIs(name, "ResumeYVKFromSTR"))
         resumeFromSuspend();
+    else if (eventIs(name, "GuardPing"))
+        answerGuardPing();
     return 0;
 }
 

@@ -101,7 +101,9 @@ LauncherApplication::~LauncherApplication() = default;
 
 bool LauncherApplication::notify(QObject* receiver, QEvent* event)
 {
+    m_runawayScripts.begin(receiver);
     const bool handled = QApplication::notify(receiver, event);
+    m_runawayScripts.end();
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
         HbbtvDriver::notifyYVKServiceKeyDispatched(static_cast<QKeyEvent*>(event), receiver, handled);
     return handled;

@@ -2,6 +2,7 @@
 #ifndef YVK_LAUNCHERAPPLICATION_H
 #define YVK_LAUNCHERAPPLICATION_H
 
+#include "shell/runawayscriptwatch.h"
 #include "windowoptions.h"
 
 #include <QApplication>
@@ -45,6 +46,9 @@ private:
     void applyCacheCapacities(const QString& value);
     void setUrlsFromArguments(const QStringList& args);
 
+    // First, so that it is destroyed last: notify() still runs for the events the other members
+    // send while they are destroyed (the timer, a child of the application, reports its removal).
+    RunawayScriptWatch m_runawayScripts;
     QStringList m_urls;
     QTimer m_memoryStatisticsTimer;
     bool m_robotMode = false;

@@ -7,6 +7,7 @@
 #include "memory/memorymanager.h"
 #include "shell/apmclient.h"
 #include "shell/launcherapplication.h"
+#include "shell/runawayscriptwatch.h"
 #include "shell/startup.h"
 #include "system/qumosystem.h"
 #include "tracesink.h"
@@ -14,7 +15,6 @@
 #include <QtDebug>
 
 #include <cstdio>
-#include <thread>
 
 namespace {
 
@@ -35,13 +35,13 @@ LateAPMLeave lateAPMLeave;
 int main(int argc, char** argv)
 {
     loadPRINTFWrapper();
+    RunawayScriptWatch::applyToEngine();
     MemoryManager::adjustOomAdj(15);
     if (APM_Join(&appCtrlHandler) != 0) {
         fprintf(stderr, "APM client test program aborted.\n");
         return -1;
     }
-    // Looking for the companion reads the whole process table: it runs beside the start-up, not before it.
-    std::thread companion(startMemoryMonitorCompanion);
+    startMemoryMonitorCompanion();
     YVKSuspendToRam();
     systemInitialize();
     configureDisplayLayer(QumoSystem::GetInstance()->directFB(), "WEB_RESOLUTION_WIDTH", "WEB_RESOLUTION_HEIGHT");
@@ -52,11 +52,9 @@ int main(int argc, char** argv)
     if (!ServiceAdapter::startService()) {
         fprintf(stderr, "[YVK]Cannot serve the web-app-manager service: another YVKLauncher serves it already, "
                         "or its runtime directory is unusable. Exiting.\n");
-        companion.join();
         return 1;
     }
     orlixWebManager::getInstance(&windowOptions);
-    companion.join();
     NotifyOrlixWebManagerIsReady();
     qDebug("Create Manager Successfully");
     if (!installDialExitHandler())

@@ -1,12 +1,15 @@
 #include "shell/startup.h"
 
 #include "apm/apm.h"
+#include "apm/apmpostedeventprotocol.h"
 #include "manager/orlixwebmanager.h"
 #include "shell/apmclient.h"
 #include "shell/orlixmdmppreloader.h"
 #include "system/qumosystem.h"
 #include "tracesink.h"
 #include "utilities.h"
+#include "webappmgr/ipc/ipcaddress.h"
+#include "webappmgr/ipc/ipcchannel.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -32,9 +35,24 @@ void NotifyOrlixWebManagerIsReady()
     }
 }
 
+namespace {
+constexpr int kCompanionAnswerMs = 500;
+
+// The guard of this launcher serves its event socket in this launcher's own runtime directory;
+// a process of that name elsewhere, of this user or another, guards some other launcher.
+bool companionServes()
+{
+    const std::string path = runtimeSocketPath(ApmPostedEventProtocol::socketNameOf(kMemoryMonitor).c_str());
+    if (path.empty())
+        return false;
+    int error = 0;
+    return IpcChannel::connectTo(path, kCompanionAnswerMs, &error).isOpen();
+}
+} // namespace
+
 void startMemoryMonitorCompanion()
 {
-    if (getPidByName(kMemoryMonitor) != -1) {
+    if (companionServes()) {
         fprintf(stderr, " %s[%4d], %s already exist\n", "main", __LINE__, kMemoryMonitor);
         return;
     }

@@ -7,7 +7,8 @@ class QApplication;
 void systemInitialize();
 void NotifyOrlixWebManagerIsReady();
 
-// Starts the memory-monitor companion through the application manager unless it already runs.
+// Starts the memory-monitor companion through the application manager unless it already
+// serves this launcher's runtime directory.
 void startMemoryMonitorCompanion();
 
 // Default locale from YVK_LANG, else from the middleware's environment, else English.

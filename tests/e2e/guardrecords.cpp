@@ -44,6 +44,11 @@ QStringList GuardRecords::events() const
     return readText(m_dir + "/events.log").split('\n', Qt::SkipEmptyParts);
 }
 
+QStringList GuardRecords::deaths() const
+{
+    return readText(m_dir + "/deaths.log").split('\n', Qt::SkipEmptyParts);
+}
+
 QString GuardRecords::launcherOutput() const
 {
     return readText(m_dir + "/launcher.log");

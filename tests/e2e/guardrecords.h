@@ -1,5 +1,5 @@
-// What a guard left in "<runtime dir>/guard/": its log, the events posted to it and the
-// output of the launchers it started; and the processes named there, for cleaning up.
+// What a guard left in "<runtime dir>/guard/": its log, the events posted to it, the deaths it
+// recorded and the output of the launchers it started; and the processes named there, for cleaning up.
 #ifndef YVK_GUARDRECORDS_H
 #define YVK_GUARDRECORDS_H
 
@@ -15,6 +15,8 @@ public:
 
     QStringList log() const;
     QStringList events() const;
+    // "deaths.log": one death a line, fields separated by tabs.
+    QStringList deaths() const;
     QString launcherOutput() const;
     int logCount(const QString& text) const;
 

@@ -87,10 +87,10 @@ private slots:
         QVERIFY(m_launcher->output().contains("### APPLY_CHANGE_RESOLUTION is off"));
         QTRY_VERIFY(m_env->postedEvents().contains("YVKLauncherMemoryMonitor NotifyGuardYVKLauncherStandby"));
         QVERIFY(!m_env->postedEvents().contains("CVN NotifyWebAppMgrIsReady"));
-        // No companion is installed here, so asking for it fails; a guard that another user of this
-        // machine runs is rightly found instead, and then none is asked for.
-        if (!m_launcher->output().contains("YVKLauncherMemoryMonitor already exist"))
-            QVERIFY(m_launcher->output().contains("APM_RequestToRunSilent(YVKLauncherMemoryMonitor) failed"));
+        // No companion is installed here, so asking for it fails; a guard that serves another
+        // runtime directory, of this user or another, is not this launcher's.
+        QVERIFY(!m_launcher->output().contains("YVKLauncherMemoryMonitor already exist"));
+        QVERIFY(m_launcher->output().contains("APM_RequestToRunSilent(YVKLauncherMemoryMonitor) failed"));
         QVERIFY(!m_launcher->output().contains("### >orlixWebManager"));
     }
 
@@ -143,20 +143,39 @@ private slots:
         QVERIFY(m_launcher->output().contains("Unable to read env-variable PanelWidth/PanelHeight"));
     }
 
-    void companionIsStartedOrFound()
+    // A process merely named like the companion, of this user or any other, is not this
+    // launcher's guard: only a guard that serves this launcher's runtime directory is.
+    void companionIsFoundByItsSocketNotByItsName()
     {
         QTemporaryDir bin;
-        const QString companion = bin.path() + "/YVKLauncherMemoryMonitor";
-        QVERIFY(QFile::copy("/bin/sleep", companion));
+        const QString namesake = bin.path() + "/YVKLauncherMemoryMonitor";
+        QVERIFY(QFile::copy("/bin/sleep", namesake));
         m_launcher->environment().insert("PATH", bin.path() + ":" + qEnvironmentVariable("PATH"));
         QProcess running;
-        running.start(companion, {"60"});
+        running.start(namesake, {"60"});
         QVERIFY(running.waitForStarted());
         m_launcher->start({});
         QVERIFY(m_launcher->waitForOutput("Create Manager Successfully"));
-        QVERIFY(m_launcher->output().contains("YVKLauncherMemoryMonitor already exist"));
+        QVERIFY2(m_launcher->output().contains("APM_RequestToRunSilent(YVKLauncherMemoryMonitor) succeed"),
+                 qPrintable(m_launcher->output()));
+        QVERIFY(!m_launcher->output().contains("already exist"));
         running.kill();
         running.waitForFinished();
+        m_launcher->stop();
+
+        QProcess guard;
+        guard.setProcessEnvironment(m_launcher->environment());
+        guard.start(builtProgram("launcher/YVKLauncherMemoryMonitor"), QStringList());
+        QVERIFY(guard.waitForStarted());
+        QTRY_VERIFY(QFile::exists(m_env->runtimeDir() + "/apm-YVKLauncherMemoryMonitor.sock"));
+        LauncherProcess second;
+        useTestEnvironment(second, *m_env);
+        second.start({});
+        QVERIFY(second.waitForOutput("Create Manager Successfully"));
+        QVERIFY2(second.output().contains("YVKLauncherMemoryMonitor already exist"), qPrintable(second.output()));
+        second.stop();
+        guard.terminate();
+        QVERIFY(guard.waitForFinished(10000));
     }
 
     void cleanup()

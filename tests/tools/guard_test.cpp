@@ -1,11 +1,17 @@
 // The guard's decisions: when a death restores, starts afresh or starts nothing, which
 // settings it takes from its environment, and whose events it takes.
 #include "guard/crashloopbreaker.h"
+#include "guard/guardcheckpoint.h"
 #include "guard/guardeventsocket.h"
 #include "guard/guardsettings.h"
+#include "guard/launcherdeath.h"
+#include "guard/livenesswatch.h"
+#include "guard/memorykillevidence.h"
+#include "guard/restoreprobation.h"
 #include "runtimedirfixture.h"
 
 #include "apm/apmpostedeventprotocol.h"
+#include "devicepaths/devicepaths.h"
 #include "webappmgr/ipc/ipcaddress.h"
 #include "webappmgr/ipc/ipcchannel.h"
 #include "webappmgr/ipc/ipcreply.h"
@@ -13,8 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <fstream>
 #include <poll.h>
 #include <thread>
 #include <unistd.h>
@@ -132,4 +140,168 @@ TEST(GuardEventSocket, TakesAnEventOnlyFromTheProcessItNamesAsItsPoster)
     serving.join();
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0], std::make_pair(std::string("NotifyGuardYVKLauncherStandby"), getpid()));
+}
+
+TEST(GuardSettings, ReadsTheHangProbationAndLowMemorySettings)
+{
+    struct Case
+    {
+        const char* value;
+        int expectedHang;
+        int expectedProbation;
+        int expectedLowMemory;
+    };
+    const std::vector<Case> cases = {
+        {nullptr, 8, 60, 40}, {"0", 0, 0, 0}, {"3", 3, 3, 3}, {"-1", 8, 60, 40}, {"601", 8, 601, 601},
+        {"2.5", 8, 60, 40},
+    };
+    for (const Case& c : cases) {
+        for (const char* name : {"YVK_GUARD_HANG_SECONDS", "YVK_GUARD_RESTORE_PROBATION_SECONDS", "YVK_GUARD_LOW_MEMORY_MB"})
+            c.value ? setenv(name, c.value, 1) : unsetenv(name);
+        std::vector<std::string> warnings;
+        const GuardSettings settings = GuardSettings::fromEnvironment(&warnings);
+        const char* shown = c.value ? c.value : "(unset)";
+        EXPECT_EQ(settings.hangSeconds, c.expectedHang) << shown;
+        EXPECT_EQ(settings.restoreProbationSeconds, c.expectedProbation) << shown;
+        EXPECT_EQ(settings.lowMemoryMb, c.expectedLowMemory) << shown;
+    }
+    for (const char* name : {"YVK_GUARD_HANG_SECONDS", "YVK_GUARD_RESTORE_PROBATION_SECONDS", "YVK_GUARD_LOW_MEMORY_MB"})
+        unsetenv(name);
+}
+
+TEST(LivenessWatch, FindsAHangOnlyAfterTheHangTimeWithoutAnAnswer)
+{
+    const Clock::time_point start = Clock::now();
+    LivenessWatch watch(seconds(8));
+    EXPECT_FALSE(watch.hasHung(start + seconds(100))) << "not started: a launcher before its standby";
+    watch.start(start);
+    EXPECT_TRUE(watch.isPingDue(start));
+    watch.onPingSent(start);
+    EXPECT_FALSE(watch.isPingDue(start + std::chrono::milliseconds(1999)));
+    EXPECT_TRUE(watch.isPingDue(start + seconds(2)));
+    EXPECT_FALSE(watch.hasHung(start + std::chrono::milliseconds(7999)));
+    EXPECT_TRUE(watch.hasHung(start + seconds(8)));
+    watch.onAlive(start + seconds(7));
+    EXPECT_FALSE(watch.hasHung(start + seconds(14)));
+    EXPECT_TRUE(watch.hasHung(start + seconds(15)));
+    watch.stop();
+    EXPECT_FALSE(watch.hasHung(start + seconds(100)));
+    EXPECT_FALSE(watch.isPingDue(start + seconds(100)));
+
+    LivenessWatch off(seconds(0));
+    off.start(start);
+    EXPECT_FALSE(off.hasHung(start + seconds(1000)));
+    EXPECT_FALSE(off.isPingDue(start + seconds(1000)));
+}
+
+TEST(RestoreProbation, BlamesTheRestoredApplicationOnlyWithinItsProbation)
+{
+    const Clock::time_point restored = Clock::now();
+    RestoreProbation probation(seconds(60));
+    EXPECT_FALSE(probation.blames("NEWS", restored)) << "nothing restored yet";
+    probation.onRestored("NEWS", restored);
+    EXPECT_TRUE(probation.blames("NEWS", restored + seconds(59)));
+    EXPECT_FALSE(probation.blames("NEWS", restored + seconds(60)));
+    EXPECT_FALSE(probation.blames("CLOCK", restored + seconds(1))) << "another application was current";
+    EXPECT_FALSE(probation.blames("", restored + seconds(1)));
+    probation.forget();
+    EXPECT_FALSE(probation.blames("NEWS", restored + seconds(1)));
+
+    RestoreProbation none(seconds(0));
+    none.onRestored("NEWS", restored);
+    EXPECT_FALSE(none.blames("NEWS", restored));
+}
+
+TEST(GuardCheckpoint, ReadsTheLastLineAsTheLauncherDoes)
+{
+    struct Case
+    {
+        std::string content;
+        const char* application;
+        const char* url;
+    };
+    const std::vector<Case> cases = {
+        {"NEWS^http://127.0.0.1/a", "NEWS", "http://127.0.0.1/a"},
+        {"OLD^http://x/\nNEWS^http://127.0.0.1/b\n", "NEWS", "http://127.0.0.1/b"},
+        {"^^NEWS^^http://h/^rest", "NEWS", "http://h/"},
+        {"NEWS^", "NEWS", ""},
+        {"", "", ""},
+        {std::string("NEWS^http://h/\0garbage", 22), "NEWS", "http://h/"},
+    };
+    for (const Case& c : cases) {
+        std::string application = "stale";
+        std::string url = "stale";
+        GuardCheckpoint::parse(c.content, &application, &url);
+        EXPECT_EQ(application, c.application) << c.content;
+        EXPECT_EQ(url, c.url) << c.content;
+    }
+}
+
+TEST(LauncherDeath, RecordsOneUnforgeableLinePerDeath)
+{
+    LauncherDeath death;
+    death.when = 86400;
+    death.cause = DeathCause::Hang;
+    death.application = "NEWS";
+    death.url = "http://127.0.0.1/loop";
+    death.uptimeSeconds = 12;
+    EXPECT_EQ(death.recordLine(), "1970-01-02T00:00:00Z\thang\tNEWS\thttp://127.0.0.1/loop\t12");
+
+    // A page chooses its URL: it must not add a line or a column of its own.
+    death.cause = DeathCause::MemoryKill;
+    death.application.clear();
+    death.url = "http://h/\n1970-01-01T00:00:00Z\tsignal 11\tX\tY\t0";
+    const std::string line = death.recordLine();
+    EXPECT_EQ(line.find('\n'), std::string::npos);
+    EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 4);
+    EXPECT_NE(line.find("\tmemory kill\t-\t"), std::string::npos) << line;
+
+    const std::vector<std::pair<DeathCause, int>> causes = {
+        {DeathCause::Signal, 11}, {DeathCause::Exit, 1}, {DeathCause::Unknown, 0}};
+    const std::vector<std::string> texts = {"signal 11", "exit status 1", "unknown"};
+    for (size_t i = 0; i < causes.size(); ++i) {
+        death.cause = causes[i].first;
+        death.detail = causes[i].second;
+        EXPECT_EQ(death.causeText(), texts[i]);
+    }
+}
+
+TEST(MemoryKillEvidence, TakesTheKernelsKillCountAndLowMemory)
+{
+    char dir[] = "/tmp/guard-proc-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string root = dir;
+    ASSERT_EQ(system(("mkdir -p " + root + "/proc").c_str()), 0);
+    const auto writeTables = [&root](long kills, long availableKb) {
+        std::ofstream(root + "/proc/vmstat") << "nr_free_pages 1\noom_kill " << kills << "\nnr_other 3\n";
+        std::ofstream(root + "/proc/meminfo") << "MemTotal: 1000000 kB\nMemFree: 1 kB\nMemAvailable: " << availableKb
+                                              << " kB\n";
+    };
+    yvk::setProcRootForTests(root);
+
+    writeTables(5, 500000);
+    MemoryKillEvidence evidence(40 * 1024);
+    evidence.rememberKillCount();
+    EXPECT_FALSE(evidence.kernelKilledSince());
+    EXPECT_FALSE(evidence.explainsSigkill()) << "plenty of memory, no kernel kill: a kill from outside";
+    writeTables(6, 500000);
+    EXPECT_TRUE(evidence.kernelKilledSince());
+    EXPECT_TRUE(evidence.explainsSigkill());
+    writeTables(5, 40 * 1024 - 1);
+    EXPECT_TRUE(evidence.explainsSigkill()) << "killed while memory was low";
+    writeTables(5, 40 * 1024);
+    EXPECT_FALSE(evidence.explainsSigkill());
+    MemoryKillEvidence lowNeverCounts(0);
+    lowNeverCounts.rememberKillCount();
+    writeTables(5, 0);
+    EXPECT_FALSE(lowNeverCounts.explainsSigkill());
+
+    // A kernel without the count (before 4.13): only low memory tells.
+    std::ofstream(root + "/proc/vmstat") << "nr_free_pages 1\n";
+    MemoryKillEvidence uncounted(40 * 1024);
+    uncounted.rememberKillCount();
+    EXPECT_FALSE(uncounted.kernelKilledSince());
+
+    yvk::setProcRootForTests(std::string());
+    EXPECT_EQ(system(("rm -rf " + root).c_str()), 0);
 }

@@ -39,6 +39,11 @@ void GuardRecord::recordEvent(const std::string& eventName, pid_t poster)
     append("events.log", yvk::recordField(eventName) + ' ' + std::to_string(poster));
 }
 
+void GuardRecord::recordDeath(const LauncherDeath& death)
+{
+    append("deaths.log", death.recordLine());
+}
+
 int GuardRecord::openLauncherOutput() const
 {
     return openForAppend("launcher.log");

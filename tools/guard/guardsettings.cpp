@@ -25,5 +25,8 @@ GuardSettings GuardSettings::fromEnvironment(std::vector<std::string>* warnings)
     GuardSettings settings;
     readBounded("YVK_GUARD_DEATH_LIMIT", 1, 1000, &settings.deathLimit, warnings);
     readBounded("YVK_GUARD_DEATH_WINDOW_SECONDS", 1, 86400, &settings.deathWindowSeconds, warnings);
+    readBounded("YVK_GUARD_HANG_SECONDS", 0, 600, &settings.hangSeconds, warnings);
+    readBounded("YVK_GUARD_RESTORE_PROBATION_SECONDS", 0, 86400, &settings.restoreProbationSeconds, warnings);
+    readBounded("YVK_GUARD_LOW_MEMORY_MB", 0, 1048576, &settings.lowMemoryMb, warnings);
     return settings;
 }

@@ -10,15 +10,13 @@
 #include <sys/stat.h>
 
 namespace {
-constexpr int kTimeoutMs = 5000;
-
 std::string socketPath()
 {
     return runtimeSocketPath(ApmControlProtocol::kSocketName);
 }
 } // namespace
 
-bool LauncherEventSocket::notify(const char* eventName, std::string* error)
+bool LauncherEventSocket::notify(const char* eventName, int timeoutMs, std::string* error)
 {
     const std::string path = socketPath();
     if (path.empty()) {
@@ -26,12 +24,12 @@ bool LauncherEventSocket::notify(const char* eventName, std::string* error)
         return false;
     }
     int connectError = 0;
-    IpcChannel channel = IpcChannel::connectTo(path, kTimeoutMs, &connectError);
+    IpcChannel channel = IpcChannel::connectTo(path, timeoutMs, &connectError);
     if (!channel.isOpen()) {
         *error = "cannot reach " + path + ": " + std::strerror(connectError);
         return false;
     }
-    channel.setFrameTimeout(kTimeoutMs);
+    channel.setFrameTimeout(timeoutMs);
     std::string payload;
     IpcReply reply;
     if (!channel.sendFrame(IpcRequest(ApmControlProtocol::Notify, {}, eventName).encode())

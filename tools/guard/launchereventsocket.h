@@ -13,8 +13,9 @@
 class LauncherEventSocket
 {
 public:
-    // Delivers the event to the launcher's callbacks; false with a reason in *error.
-    static bool notify(const char* eventName, std::string* error);
+    // Delivers the event to the launcher's callbacks; false with a reason in *error when no
+    // receipt came within timeoutMs.
+    static bool notify(const char* eventName, int timeoutMs, std::string* error);
     // The socket of a launcher that did not leave the application manager is still there.
     static bool isLeftBehind();
 };

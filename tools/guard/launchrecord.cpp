@@ -1,7 +1,8 @@
 #include "launchrecord.h"
 
+#include "processentry.h"
+
 #include <cerrno>
-#include <climits>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -11,26 +12,6 @@
 #include <unistd.h>
 
 namespace {
-std::string procEntry(pid_t pid, const char* name)
-{
-    return "/proc/" + std::to_string(pid) + "/" + name;
-}
-
-bool readLink(const std::string& path, std::string* target)
-{
-    char buffer[PATH_MAX];
-    const ssize_t length = readlink(path.c_str(), buffer, sizeof buffer - 1);
-    if (length <= 0)
-        return false;
-    target->assign(buffer, static_cast<size_t>(length));
-    // A program replaced on disk while it ran (a new build, an update): start the new one.
-    const std::string replaced = " (deleted)";
-    if (target->size() > replaced.size()
-        && target->compare(target->size() - replaced.size(), replaced.size(), replaced) == 0)
-        target->resize(target->size() - replaced.size());
-    return true;
-}
-
 // The NUL-separated lists of /proc/<pid>/cmdline and /proc/<pid>/environ.
 bool readNulList(const std::string& path, std::vector<std::string>* items)
 {
@@ -93,10 +74,10 @@ std::vector<char*> pointersTo(std::vector<std::string>& texts)
 bool LaunchRecord::capture(pid_t pid, LaunchRecord* record, std::string* error)
 {
     LaunchRecord captured;
-    if (!readLink(procEntry(pid, "exe"), &captured.m_program)
-        || !readNulList(procEntry(pid, "cmdline"), &captured.m_arguments) || captured.m_arguments.empty()
-        || !readNulList(procEntry(pid, "environ"), &captured.m_environment)
-        || !readLink(procEntry(pid, "cwd"), &captured.m_workingDirectory)) {
+    if (!readProcessLink(processEntry(pid, "exe"), &captured.m_program)
+        || !readNulList(processEntry(pid, "cmdline"), &captured.m_arguments) || captured.m_arguments.empty()
+        || !readNulList(processEntry(pid, "environ"), &captured.m_environment)
+        || !readProcessLink(processEntry(pid, "cwd"), &captured.m_workingDirectory)) {
         *error = "cannot read how process " + std::to_string(pid) + " was started from /proc";
         return false;
     }

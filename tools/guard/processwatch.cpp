@@ -33,9 +33,10 @@ ProcessWatch::~ProcessWatch()
 bool ProcessWatch::watch(pid_t pid)
 {
     stop();
-    if (pid <= 0 || (kill(pid, 0) != 0 && errno == ESRCH))
+    if (pid <= 0 || (::kill(pid, 0) != 0 && errno == ESRCH))
         return false;
     m_pid = pid;
+    m_statusKnown = false;
     m_pidFd = openProcessDescriptor(pid); // close-on-exec by nature
     return true;
 }
@@ -56,7 +57,29 @@ bool ProcessWatch::hasEnded()
         return false;
     int status = 0;
     const bool reapedChild = waitpid(m_pid, &status, WNOHANG) == m_pid;
+    if (reapedChild) {
+        m_statusKnown = true;
+        m_status = status;
+    }
     if (m_pidFd >= 0 || reapedChild)
         return true;
-    return kill(m_pid, 0) != 0 && errno == ESRCH;
+    return ::kill(m_pid, 0) != 0 && errno == ESRCH;
+}
+
+bool ProcessWatch::endStatus(int* status) const
+{
+    if (m_statusKnown)
+        *status = m_status;
+    return m_statusKnown;
+}
+
+bool ProcessWatch::kill()
+{
+    if (m_pid <= 0)
+        return false;
+#ifdef SYS_pidfd_send_signal
+    if (m_pidFd >= 0)
+        return syscall(SYS_pidfd_send_signal, m_pidFd, SIGKILL, nullptr, 0) == 0;
+#endif
+    return ::kill(m_pid, SIGKILL) == 0;
 }

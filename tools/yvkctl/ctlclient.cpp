@@ -54,9 +54,11 @@ CtlClient::CtlClient(int timeoutSeconds)
 int CtlClient::perform(const CtlForm& form, const IpcRequest& request) const
 {
     if (form.target == CtlTarget::EventsLog)
-        return printRecord("events.log");
+        return printRecord("apm", "events.log");
     if (form.target == CtlTarget::CallsLog)
-        return printRecord("calls.log");
+        return printRecord("apm", "calls.log");
+    if (form.target == CtlTarget::DeathsLog)
+        return printRecord("guard", "deaths.log");
     IpcReply reply;
     const int status = exchange(socketNameOf(form.target), request, &reply);
     if (status != kExitDone)
@@ -103,14 +105,14 @@ int CtlClient::report(const CtlForm& form, const IpcReply& reply, uint32_t query
     return kExitDone;
 }
 
-// The application manager's records, written by the launcher's process; readable after it
-// has ended too. None yet is an empty record.
-int CtlClient::printRecord(const char* fileName)
+// The records of the application manager (written by the launcher's process) and of the
+// guard; readable after their writer has ended too. None yet is an empty record.
+int CtlClient::printRecord(const char* folder, const char* fileName)
 {
     const std::string dir = yvk::runtimeDir();
     if (dir.empty())
         return fail("the runtime directory is not a private directory of this user (see YVK_RUNTIME_DIR)");
-    const std::string path = dir + "/apm/" + fileName;
+    const std::string path = dir + '/' + folder + '/' + fileName;
     const int fd = yvk::openPrivateFile(path, O_RDONLY);
     if (fd < 0 && errno == ENOENT)
         return kExitDone;

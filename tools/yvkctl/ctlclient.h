@@ -19,7 +19,7 @@ public:
 private:
     int exchange(const char* socketName, const IpcRequest& request, IpcReply* reply) const;
     static int report(const CtlForm& form, const IpcReply& reply, uint32_t querySize);
-    static int printRecord(const char* fileName);
+    static int printRecord(const char* folder, const char* fileName);
 
     int m_timeoutSeconds;
 };

@@ -116,6 +116,8 @@ std::vector<CtlForm> makeForms()
          CtlTarget::EventsLog, false, nullptr},
         {{"apm", "calls"}, "", "print the application-manager calls the launcher made, one per line", 0, 0,
          CtlTarget::CallsLog, false, nullptr},
+        {{"deaths"}, "", "print the launcher's deaths the guard recorded, one per line, tab-separated: "
+                         "TIME CAUSE APPLICATION URL UPTIME-SECONDS", 0, 0, CtlTarget::DeathsLog, false, nullptr},
     };
 }
 } // namespace

@@ -15,6 +15,7 @@ enum class CtlTarget {
     ApplicationManager, // the application manager's event socket
     EventsLog,          // the events the launcher posted
     CallsLog,           // the application-manager calls the launcher made
+    DeathsLog,          // the launcher's deaths the guard recorded
 };
 
 struct CtlForm
