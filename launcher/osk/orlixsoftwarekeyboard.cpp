@@ -9,10 +9,10 @@
 #include "osk/applicationkeyboardobject.h"
 #include "osk/keyboardresolutionpolicy.h"
 #include "osk/simplewebpage.h"
+#include "toolkit/remotekeys.h"
 #include "toolkit/widgetextensions.h"
 #include "tracesink.h"
 #include "utilities.h"
-#include "window/remotekeys.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -190,8 +190,9 @@ void tst_DemoViewer::formFromThePortalTypedWithTheKeyboardAndBackWithExit()
     // and the keys after it would type other letters into a keyboard still open.
     press({"Escape"});
     QTest::qWait(1000);
-    QVERIFY(windowMapped("^Sign up"));
+    QVERIFY(m_screen.windowMapped("^Sign up"));
     QCOMPARE(outputCount("Loaded: " + m_pages + "portal.html\n"), portalShows);
+    QCOMPARE(runningApp(), QString("FORM"));
     press({"Return"});
     QTest::qWait(1000);
     press({"Down", "Down", "Right", "Right", "Right", "Right", "Right", "Return"});

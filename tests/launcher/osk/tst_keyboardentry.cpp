@@ -10,7 +10,7 @@
 #include "page/networkaccessmanagerfactoryimpl.h"
 #include "testenvironment.h"
 #include "window/launcherwindow.h"
-#include "window/remotekeys.h"
+#include "toolkit/remotekeys.h"
 
 #include <QFileInfo>
 #include <QLineEdit>
