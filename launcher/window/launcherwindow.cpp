@@ -746,11 +746,13 @@ void LauncherWindow::attachUserScript()
     if (path.isEmpty() || !script.open(QIODevice::ReadOnly | QIODevice::Text))
         return;
     // The window object is cleared more than once per document, and the engine keeps the first
-    // empty document's one for the page that follows it: the script runs once per window object.
+    // empty document's one for the page that follows it: the script runs once in each document
+    // of the application, never in that empty one, whose listeners the page would inherit.
     QWebFrame* frame = page()->mainFrame();
-    if (frame->evaluateJavaScript("window.hasOwnProperty('__yvkUserScriptRan')").toBool())
+    if (frame->evaluateJavaScript("location.href === 'about:blank' || document.hasOwnProperty('__yvkUserScriptRan')")
+            .toBool())
         return;
-    frame->evaluateJavaScript("Object.defineProperty(window, '__yvkUserScriptRan', {value: true})");
+    frame->evaluateJavaScript("Object.defineProperty(document, '__yvkUserScriptRan', {value: true})");
     frame->evaluateJavaScript(QString::fromUtf8(script.readAll()));
 }
 

@@ -49,7 +49,8 @@ private slots:
     {
         QFile script(m_scriptDir.path() + "/user_script.js");
         QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write("window.userScriptRan = location.pathname;");
+        script.write("window.userScriptRan = location.pathname;"
+                     "window.userScriptRuns = (window.userScriptRuns || 0) + 1;");
         script.close();
         m_env.reset(new TestEnvironment(
             QString("[SETTINGS]\nLOADING_ICON_FILE=%1\nUSER_SCRIPT_PATH=%2\n\n[APPLICATIONCACHE]\n127.0.0.1=15\n")
@@ -293,6 +294,10 @@ private slots:
                 // Ran in this very document, not left over from the one before.
                 QCOMPARE(window.page()->mainFrame()->evaluateJavaScript("window.userScriptRan || ''").toString(),
                          enabled ? QString(path) : QString());
+                // Once: the first page keeps the empty document's window object, in which the
+                // script must not have run already.
+                if (enabled && qstrcmp(path, "/one") == 0)
+                    QCOMPARE(window.page()->mainFrame()->evaluateJavaScript("window.userScriptRuns").toInt(), 1);
             }
         }
     }
