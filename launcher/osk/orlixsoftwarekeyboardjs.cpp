@@ -11,6 +11,7 @@ const char orlixSoftwareKeyboardJS::kInvalidCall[] = "InvalidCall";
 namespace {
 
 const char kKeyboardInUse[] = "Keyboard is in use by another application";
+const char kNotOnScreen[] = "Keyboard opens only for the application on screen";
 const char kNotTextField[] = "Caller object is not text field object";
 
 } // namespace
@@ -126,6 +127,10 @@ QVariant orlixSoftwareKeyboardJS::handleEntryCmd(EN_ENTRY_SOURCE source, QString
         handler->claimConversation(m_window); // answers to what it says now come back to it
     QVariant answer(true);
     const QString name = action.toLower();
+    // A hidden application (a silent preload, one put in the background) would receive what the
+    // viewer types for the application on screen.
+    if (name == "show" && m_window && !m_window->window()->isVisible())
+        return invalidCall(kNotOnScreen);
     if (name == "show") {
         showForScript(source);
         passOn(source, action, value);

@@ -386,6 +386,12 @@ private slots:
         keyboardEval("press('Cancel')");
         QCOMPARE(eval(other, "heard.join()").toString(), QString("entry:show,callback:hide"));
         QCOMPARE(eval(form, "heard.join()").toString(), QString("entry:show,callback:hide"));
+
+        // An application that is not on screen cannot open the keyboard to catch what the viewer types.
+        other->hide();
+        QCOMPARE(eval(other, "String(skExt.keyboard.callOSKEntry('show', {value: 'x'}))").toString(),
+                 QString("InvalidCall,Keyboard opens only for the application on screen"));
+        QVERIFY(!m_keyboard->isVisible());
     }
 
     // No page renames an object so that later documents, its own or another application's,
