@@ -551,8 +551,9 @@ void orlixSoftwareKeyboard::contextMenuEvent(QContextMenuEvent* event)
 
 void orlixSoftwareKeyboard::handleKey(QKeyEvent event)
 {
-    fprintf_ptr(stderr, ">orlixSoftwareKeyboard::%s[%4d], evt.key()=%d, evt.text()=%s, m_targetWidget=%s/%s\n",
-                __FUNCTION__, __LINE__, event.key(), event.text().toLocal8Bit().constData(),
+    // What the viewer types may be a password: the trace gives the text's length only.
+    fprintf_ptr(stderr, ">orlixSoftwareKeyboard::%s[%4d], evt.key()=%d, evt.text()=<%d characters>, m_targetWidget=%s/%s\n",
+                __FUNCTION__, __LINE__, event.key(), int(event.text().size()),
                 nameOf(m_targetWidget).constData(), classOf(m_targetWidget));
     if (!m_targetWidget)
         return; // a script caller gets the text only through "hide"

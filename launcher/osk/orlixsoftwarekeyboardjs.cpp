@@ -208,8 +208,9 @@ void orlixSoftwareKeyboardJS::dropScriptConnections()
 
 void orlixSoftwareKeyboardJS::command(QString cmd, QString value)
 {
-    fprintf_ptr(stderr, ">orlixSoftwareKeyboardJS::%s[%4d], cmd=%s, value=%s\n", __FUNCTION__, __LINE__,
-                cmd.toLocal8Bit().constData(), value.toLocal8Bit().constData());
+    // What the viewer types may be a password: the trace gives its length only.
+    fprintf_ptr(stderr, ">orlixSoftwareKeyboardJS::%s[%4d], cmd=%s, value=<%d characters>\n", __FUNCTION__, __LINE__,
+                cmd.toLocal8Bit().constData(), int(value.size()));
     if (m_window) {
         // An application types only into its own window's field, through the keys' one path.
         if (handler && handler->bridge() && ownsSession())

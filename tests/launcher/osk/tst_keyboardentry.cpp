@@ -9,8 +9,9 @@
 #include "osk/orlixsoftwarekeyboardjs.h"
 #include "page/networkaccessmanagerfactoryimpl.h"
 #include "testenvironment.h"
-#include "window/launcherwindow.h"
 #include "toolkit/remotekeys.h"
+#include "tracerecorder.h"
+#include "window/launcherwindow.h"
 
 #include <QFileInfo>
 #include <QLineEdit>
@@ -110,6 +111,21 @@ private slots:
         QTRY_COMPARE(appEval("document.getElementById('f').value").toString(), QString("qw"));
         QCOMPARE(recorder.events, (QStringList{"press q", "release q", "press w", "release w"}));
         QCOMPARE(keyboardEval("field.value").toString(), QString("qw"));
+    }
+
+    // What the viewer types may be a password: it never appears in the trace, only its length.
+    void typedTextStaysOutOfTheTrace()
+    {
+        LauncherWindow* window = launchForm("<input id=f type=password>");
+        QVERIFY(window);
+        QTest::keyClick(window->getView(), Qt::Key_Return);
+        QVERIFY(m_keyboard->isVisible());
+        TraceRecorder trace;
+        keyboardEval("skExt.keyboard.command('InsertText', 's3cret')");
+        QTRY_COMPARE(appEval("document.getElementById('f').value").toString(), QString("s3cret"));
+        QVERIFY(TraceRecorder::contains("cmd=InsertText, value=<6 characters>"));
+        QVERIFY2(!TraceRecorder::lines().join('\n').contains("s3cret"), qPrintable(TraceRecorder::lines().join('\n')));
+        keyboardEval("press('Cancel')");
     }
 
     void validatingReplacesTheElementsText_data()
