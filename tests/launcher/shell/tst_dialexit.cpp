@@ -15,16 +15,10 @@ class tst_DialExit : public QObject {
 private slots:
     void initTestCase()
     {
-        m_env.reset(new TestEnvironment(R"([SETTINGS]
-
-[YOUTUBE]
-URL=about:blank#tv
-EXIT_KEY_CLOSE_WINDOW=1
-
-[NEWS]
-URL=about:blank#news
-EXIT_KEY_CLOSE_WINDOW=1
-)"));
+        // Both close on Exit: only the application on screen decides which one goes.
+        m_env.reset(new TestEnvironment("[SETTINGS]\n\n"
+                                        "[YOUTUBE]\nURL=about:blank#youtube\nEXIT_KEY_CLOSE_WINDOW=1\n\n"
+                                        "[NEWS]\nURL=about:blank#headlines\nEXIT_KEY_CLOSE_WINDOW=1\n"));
         // The command line's record, as the program hands it over.
         m_manager = orlixWebManager::getInstance(&windowOptions);
         DialExitRequest::instance();
