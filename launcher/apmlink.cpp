@@ -6,13 +6,16 @@
 #include "orlixsettings.h"
 #include "tracesink.h"
 
+#include <QCoreApplication>
 #include <QLocale>
-#include <QMutex>
 #include <QRegExp>
+#include <QThread>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <utility>
 
 const char kMemoryMonitor[] = "YVKLauncherMemoryMonitor";
 
@@ -36,7 +39,38 @@ void importEnvironmentEntry(const QString& env, const char* pattern, const char*
     setenv(variable, value.constData(), 1);
 }
 
+// Environment refreshes asked for on other threads, applied by the main thread's event loop:
+// whether an application object runs there, and whether a refresh came before it did.
+std::mutex g_refreshLock;
+bool g_applicationRuns = false;
+bool g_refreshBeforeStart = false;
+
+// Caller holds g_refreshLock, and the application object runs.
+void queueRefreshToMainThread()
+{
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [] { updateEnvFromAPM(); }, Qt::QueuedConnection);
+}
+
+void stopTakingRefreshes()
+{
+    std::lock_guard<std::mutex> lock(g_refreshLock);
+    g_applicationRuns = false;
+}
+
+// Runs in the application object's constructor, on the main thread.
+void startTakingRefreshes()
+{
+    std::lock_guard<std::mutex> lock(g_refreshLock);
+    g_applicationRuns = true;
+    qAddPostRoutine(stopTakingRefreshes);
+    if (std::exchange(g_refreshBeforeStart, false))
+        queueRefreshToMainThread();
+}
+
 } // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(startTakingRefreshes)
 
 void postAPMEvent(const char* target, const char* eventName)
 {
@@ -46,10 +80,24 @@ void postAPMEvent(const char* target, const char* eventName)
     APM_PostEvent(target, record);
 }
 
+void requestEnvUpdateFromAPM()
+{
+    {
+        std::lock_guard<std::mutex> lock(g_refreshLock);
+        if (!g_applicationRuns) {
+            g_refreshBeforeStart = true;
+            return;
+        }
+        if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
+            queueRefreshToMainThread();
+            return;
+        }
+    }
+    updateEnvFromAPM();
+}
+
 void updateEnvFromAPM()
 {
-    static QMutex serialised; // it changes the process environment and the default locale
-    QMutexLocker lock(&serialised);
     fprintf(stderr, ">%s[%4d]\n", __FUNCTION__, __LINE__);
 
     char buffer[2048];
@@ -78,10 +126,4 @@ void updateEnvFromAPM()
     QRegExp connectType("ConnectType=([a-zA-Z]+)");
     if (connectType.indexIn(env) != -1)
         setenv("ConnectType", connectType.cap(1).toLocal8Bit().constData(), 1);
-}
-
-void releaseApmResourceAndFocus()
-{
-    APM_ReleaseResource();
-    APM_ReleaseFocus();
 }

@@ -9,10 +9,12 @@ extern const char kMemoryMonitor[];
 void postAPMEvent(const char* target, const char* eventName);
 
 // Imports lang (and LC_ALL and the default locale), country, TZ and ConnectType from the
-// application manager's environment text.
+// application manager's environment text. Main thread only: the rest of that thread reads the
+// environment and the locale without a lock.
 void updateEnvFromAPM();
 
-// Gives the application manager back the resources, then the focus.
-void releaseApmResourceAndFocus();
+// Any thread: the main thread runs updateEnvFromAPM, at once when it asks itself, else from its
+// event loop. A request before the application object exists is applied when it starts.
+void requestEnvUpdateFromAPM();
 
 #endif

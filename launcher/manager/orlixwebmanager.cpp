@@ -1,13 +1,12 @@
 // The manager: the facade over its parts, the life of its windows and launching applications.
 #include "manager/orlixwebmanager.h"
 
-#include "apm/apm.h"
+#include "apmfocus.h"
 #include "apmlink.h"
 #include "browserservice/orlixextbase.h"
 #include "manager/applicationoptions.h"
 #include "manager/checkpointfile.h"
 #include "manager/enginepolicy.h"
-#include "manager/launchappworker.h"
 #include "manager/launchtimeline.h"
 #include "manager/memorypressure.h"
 #include "manager/serviceadapter.h"
@@ -24,7 +23,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QThread>
 #include <QTimer>
 #include <QWebFrame>
 #include <QWebPage>
@@ -93,7 +91,7 @@ orlixWebManager::orlixWebManager(WindowOptions* data)
     initApp(m_defaultOptions->appName);
     loadKeyboardPageAfterStartUp();
     m_initialized = true;
-    ServiceAdapter::registerCallbacks();
+    ServiceAdapter::registerCallbacks({this, &m_qlUiList, m_softwareKeyboard});
     fprintf_ptr(stderr, "###  %s[%4d], going to post APMEvent(NotifyGuardYVKLauncherStandby) to %s...\n",
                 __FUNCTION__, __LINE__, kMemoryMonitor);
     postAPMEvent(kMemoryMonitor, "NotifyGuardYVKLauncherStandby");
@@ -167,20 +165,9 @@ QList<LauncherWindow*> orlixWebManager::windowList()
 void orlixWebManager::onCreateWindowByJS(LauncherWindow* window)
 {
     fprintf_ptr(stderr, "### >orlixWebManager::%s[%4d], m_webAppCount=%d\n", __FUNCTION__, __LINE__, m_webAppCount);
-    fprintf_ptr(stderr, "###  orlixWebManager::%s[%4d], append JS-LauncherWindow(%p) to m_qlUiList\n",
-                __FUNCTION__, __LINE__, static_cast<void*>(window));
-    m_qlUiList.append(window);
-    ++m_webAppCount;
-    markIgnorePatch(window);
-    connect(window, &QObject::destroyed, this, &orlixWebManager::onDestroyed);
-    if (window->isHbbtvPage())
-        connect(window->page(), SIGNAL(createWindowByJS(LauncherWindow*)), this,
-                SLOT(onCreateWindowByJS(LauncherWindow*)));
     // Its fields call the keyboard like those of a launched window; its URLs are not the
     // application's checkpoint.
-    connectKeyboard(window);
-    connect(window, &LauncherWindow::windowClosed, this, [this, window] { m_qlUiList.markClosed(window); });
-    connect(window, &LauncherWindow::windowClosed, this, &orlixWebManager::windowClosed);
+    registerWindow(window, LaunchRequest{window->appName(), QString(), LaunchRequest::Origin::ScriptWindow});
 }
 
 void orlixWebManager::onDestroyed(QObject* obj)
@@ -244,7 +231,7 @@ void orlixWebManager::releaseFocusOrReturnToPortal()
         onShowPortal();
         return;
     }
-    releaseApmResourceAndFocus();
+    ApmFocus::releaseFromApplication();
 }
 
 void orlixWebManager::onForceExitAllApps()
@@ -311,46 +298,67 @@ static const char kFlingo[] = "FLINGO";
 
 void orlixWebManager::emitLaunchApp(QString app, QString url)
 {
+    emitLaunchApp(LaunchRequest{app, url, LaunchRequest::Origin::Middleware});
+}
+
+void orlixWebManager::emitLaunchApp(const LaunchRequest& request)
+{
     fprintf_ptr(stderr, "### >orlixWebManager::%s[%4d], app=%s, url=%s\n", __FUNCTION__, __LINE__,
-                app.toLocal8Bit().constData(), url.toLocal8Bit().constData());
-    emit launchApp(app, url);
+                request.appName.toLocal8Bit().constData(), request.url.toLocal8Bit().constData());
+    // Delivered at once in the main thread, queued from any other, like the launchApp signal.
+    QMetaObject::invokeMethod(this, [this, request] { launch(request); }, Qt::AutoConnection);
 }
 
 void orlixWebManager::doStartApp(QString appName, QString url)
 {
-    fprintf_ptr(stderr, "### >orlixWebManager::%s[%4d], do start app, appName = %s, url = %s \n", __FUNCTION__,
-                __LINE__, appName.toLocal8Bit().constData(), url.toLocal8Bit().constData());
-    if (appName == kPortal) {
+    startApp(LaunchRequest{appName, url, LaunchRequest::Origin::Middleware});
+}
+
+void orlixWebManager::startApp(const LaunchRequest& request)
+{
+    fprintf_ptr(stderr, "### >orlixWebManager::%s[%4d], do start app, appName = %s, url = %s \n", "doStartApp",
+                __LINE__, request.appName.toLocal8Bit().constData(), request.url.toLocal8Bit().constData());
+    if (request.appName == kPortal) {
         emitShowPortal();
         return;
     }
-    LaunchTimeline::instance().commandReceived(appName);
-    APM_RequestFocus();
-    APM_RequestResource(-1);
-    emitLaunchApp(appName, url);
+    LaunchTimeline::instance().commandReceived(request.appName);
+    ApmFocus::requestForApplication();
+    emitLaunchApp(request);
 }
 
 void orlixWebManager::onLaunchApp(QString appName, QString url)
 {
-    fprintf_ptr(stderr, "### >orlixWebManager::%s[%4d], appName=%s, url=%s\n", __FUNCTION__, __LINE__,
-                appName.toLocal8Bit().constData(), url.toLocal8Bit().constData());
-    if (url.isEmpty())
-        url = configuredUrl(appName);
-    if (refusedAsUnknown(appName, url)) {
+    launch(LaunchRequest{appName, url, LaunchRequest::Origin::Middleware});
+}
+
+void orlixWebManager::launch(LaunchRequest request)
+{
+    fprintf_ptr(stderr, "### >orlixWebManager::%s[%4d], appName=%s, url=%s\n", "onLaunchApp", __LINE__,
+                request.appName.toLocal8Bit().constData(), request.url.toLocal8Bit().constData());
+    if (request.url.isEmpty())
+        request.url = configuredUrl(request.appName);
+    if (refusedAsUnknown(request.appName, request.url)) {
         if (m_webAppCount == 0)
             releaseFocusOrReturnToPortal(); // the start asked for them for a window that never came
         return;
     }
-    for (LauncherWindow* window : m_qlUiList.openWindows()) {
-        if (window && window->appName() == appName && window->urls().contains(url)) {
-            qDebug("orlixWebManager::%s[%4d]: skip as it's already running: %s^%s", __FUNCTION__, __LINE__,
-                   appName.toLocal8Bit().constData(), url.toLocal8Bit().constData());
-            return;
-        }
+    if (alreadyRunning(request)) {
+        qDebug("orlixWebManager::%s[%4d]: skip as it's already running: %s^%s", "onLaunchApp", __LINE__,
+               request.appName.toLocal8Bit().constData(), request.url.toLocal8Bit().constData());
+        return;
     }
-    m_defaultOptions->urls = QStringList{url};
-    m_defaultOptions->appName = appName;
-    initApp(appName);
+    if (!request.appName.isEmpty()) // no application to build a window for
+        initWebApp(request);
+}
+
+bool orlixWebManager::alreadyRunning(const LaunchRequest& request) const
+{
+    for (LauncherWindow* window : m_qlUiList.openWindows()) {
+        if (window && window->appName() == request.appName && window->urls().contains(request.url))
+            return true;
+    }
+    return false;
 }
 
 QString orlixWebManager::configuredUrl(const QString& appName) const
@@ -378,58 +386,94 @@ bool orlixWebManager::initApp(QString appName)
                 appName.toLocal8Bit().constData());
     if (appName.isEmpty())
         return false;
-    WindowOptions options = loadOptionsFromIni(appName);
-    return initWebApp(&options);
+    return initWebApp(LaunchRequest{appName, m_defaultOptions->urls.value(0), LaunchRequest::Origin::StartUp});
 }
 
-bool orlixWebManager::initWebApp(WindowOptions* options)
+// The base record with the application's section over it. A start-up application keeps the
+// command-line URLs; any other launch opens the one URL it asked for.
+WindowOptions orlixWebManager::optionsFor(const LaunchRequest& request) const
+{
+    WindowOptions base = *m_defaultOptions;
+    if (request.origin != LaunchRequest::Origin::StartUp)
+        base.urls = QStringList{request.url};
+    WindowOptions options = ApplicationOptions::load(base, request.appName);
+    options.useWebGL = false;
+    options.useUiMode = 2;
+    if (m_recoverFromLastCheckpoint)
+        options.notifyGuardOnLoadFinished = true;
+    return options;
+}
+
+bool orlixWebManager::initWebApp(const LaunchRequest& request)
 {
     fprintf_ptr(stderr, "### >orlixWebManager::%s[%4d], m_webAppCount=%d\n", __FUNCTION__, __LINE__, m_webAppCount);
     updateEnvFromAPM();
-    options->useWebGL = false;
-    options->useUiMode = 2;
-    if (m_recoverFromLastCheckpoint)
-        options->notifyGuardOnLoadFinished = true;
+    WindowOptions options = optionsFor(request);
 
-    LauncherWindow* window = new LauncherWindow(nullptr, options, nullptr, nullptr);
+    LauncherWindow* window = new LauncherWindow(nullptr, &options, nullptr, nullptr);
     LaunchTimeline::instance().windowCreated(window);
-    markIgnorePatch(window);
-    setLowMemoryThreshold(options->lowMemoryThresholdInKb);
-    setMemorySecurityThreshold(options->memorySecurityThreshold);
+    setLowMemoryThreshold(options.lowMemoryThresholdInKb);
+    setMemorySecurityThreshold(options.memorySecurityThreshold);
+    registerWindow(window, request);
 
-    fprintf_ptr(stderr, "###  orlixWebManager::%s[%4d], append WebApp(%p) to m_qlUiList\n", __FUNCTION__, __LINE__,
-                static_cast<void*>(window));
-    m_qlUiList.append(window);
-    window->setObjectName("WebApp");
-    if (options->appName != kPortal)
-        ++m_webAppCount;
-
-    connectWindow(window);
-    if (options->appName == kPortal && window->getOrlixExt()) {
+    if (options.appName == kPortal && window->getOrlixExt()) {
         m_portalWindow = window;
         // Unique: the extension factory has wired the object to this slot already.
         connect(window->getOrlixExt(), SIGNAL(launchAppFromExt(QString, QString)), this,
                 SLOT(onLaunchAppFromExt(QString, QString)), Qt::UniqueConnection);
         connect(window, &LauncherWindow::onClose, this, &orlixWebManager::onHidePortal);
-    } else if (options->appName == kFlingo) {
+    } else if (options.appName == kFlingo) {
         fprintf_ptr(stderr, "###  orlixWebManager::%s[%4d], set FLINGO window's geometry: (%d, %d, +%d, +%d)\n",
-                    __FUNCTION__, __LINE__, options->windowX, options->windowY, options->windowWidth,
-                    options->windowHeight);
-        options->maximize = false;
-        window->setGeometry(options->windowX, options->windowY, options->windowWidth, options->windowHeight);
+                    __FUNCTION__, __LINE__, options.windowX, options.windowY, options.windowWidth,
+                    options.windowHeight);
+        options.maximize = false;
+        window->setGeometry(options.windowX, options.windowY, options.windowWidth, options.windowHeight);
     }
+
+    // A launch by name of an application with no URL of its own carries an empty one.
+    const QString firstUrl = options.urls.value(0);
+    window->load(firstUrl.isEmpty() ? QString("about:blank") : firstUrl);
+    showLaunchedWindow(window, options);
+    if (m_resolutionWidth > 0 && m_resolutionHeight > 0)
+        changeResolution(window, m_resolutionWidth, m_resolutionHeight);
+    return true;
+}
+
+// Lists the window and gives it the links every window of an application has; a launched one
+// also writes the checkpoint. The portal is listed but never counted.
+void orlixWebManager::registerWindow(LauncherWindow* window, const LaunchRequest& request)
+{
+    const bool launched = request.origin != LaunchRequest::Origin::ScriptWindow;
+    if (launched)
+        fprintf_ptr(stderr, "###  orlixWebManager::%s[%4d], append WebApp(%p) to m_qlUiList\n", "initWebApp",
+                    __LINE__, static_cast<void*>(window));
+    else
+        fprintf_ptr(stderr, "###  orlixWebManager::%s[%4d], append JS-LauncherWindow(%p) to m_qlUiList\n",
+                    "onCreateWindowByJS", __LINE__, static_cast<void*>(window));
+    m_qlUiList.append(window);
+    if (launched)
+        window->setObjectName("WebApp");
+    if (!launched || request.appName != kPortal)
+        ++m_webAppCount;
+    markIgnorePatch(window);
+
+    connectKeyboard(window);
+    if (launched)
+        connectCheckpoint(window, request);
+    connect(window, &LauncherWindow::windowClosed, this, [this, window] { m_qlUiList.markClosed(window); });
+    connect(window, &QObject::destroyed, this, &orlixWebManager::onDestroyed);
     if (window->isHbbtvPage())
         connect(window->page(), SIGNAL(createWindowByJS(LauncherWindow*)), this,
                 SLOT(onCreateWindowByJS(LauncherWindow*)));
     connect(window, &LauncherWindow::windowClosed, this, &orlixWebManager::windowClosed);
+}
 
-    // A launch by name of an application with no URL of its own carries an empty one.
-    const QString firstUrl = options->urls.value(0);
-    window->load(firstUrl.isEmpty() ? QString("about:blank") : firstUrl);
-    showLaunchedWindow(window, *options);
-    if (m_resolutionWidth > 0 && m_resolutionHeight > 0)
-        changeResolution(window, m_resolutionWidth, m_resolutionHeight);
-    return true;
+// The window's URLs become the checkpoint, starting with the one it was launched for.
+void orlixWebManager::connectCheckpoint(LauncherWindow* window, const LaunchRequest& request)
+{
+    connect(window, &LauncherWindow::updateUrl, this, &orlixWebManager::updateUrlCheckpoint);
+    connect(window, &LauncherWindow::removeUrlCheckpoint, this, &orlixWebManager::removeUrlCheckpoint);
+    updateUrlCheckpoint(request.appName, request.url);
 }
 
 void orlixWebManager::showLaunchedWindow(LauncherWindow* window, const WindowOptions& options)
@@ -441,17 +485,6 @@ void orlixWebManager::showLaunchedWindow(LauncherWindow* window, const WindowOpt
     }
     window->activateWindow();
     m_qlUiList.noteShownAndActivated(window);
-}
-
-// The keyboard, checkpoint and destruction links every launched window has.
-void orlixWebManager::connectWindow(LauncherWindow* window)
-{
-    connectKeyboard(window);
-    connect(window, &LauncherWindow::updateUrl, this, &orlixWebManager::updateUrlCheckpoint);
-    connect(window, &LauncherWindow::removeUrlCheckpoint, this, &orlixWebManager::removeUrlCheckpoint);
-    updateUrlCheckpoint(m_defaultOptions->appName, m_defaultOptions->urls.value(0));
-    connect(window, &LauncherWindow::windowClosed, this, [this, window] { m_qlUiList.markClosed(window); });
-    connect(window, &QObject::destroyed, this, &orlixWebManager::onDestroyed);
 }
 
 void orlixWebManager::connectKeyboard(LauncherWindow* window)
@@ -469,15 +502,13 @@ void orlixWebManager::onLaunchAppFromExt(QString appName, QString url)
     if (refusedAsUnknown(appName, url))
         return; // the portal stays as it is
     m_returnToPortal = true;
-    QThread* thread = new QThread();
-    LaunchAppWorker* worker = new LaunchAppWorker(appName, url);
-    worker->moveToThread(thread);
-    connect(thread, &QThread::started, worker, &LaunchAppWorker::process);
-    connect(worker, &LaunchAppWorker::finished, thread, &QThread::quit);
-    connect(worker, &LaunchAppWorker::finished, worker, &QObject::deleteLater);
-    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    connect(worker, &LaunchAppWorker::finished, this, &orlixWebManager::onHidePortal);
-    thread->start(QThread::InheritPriority);
+    // After the portal's script has returned: the new window is not created inside the call of
+    // the page that asked for it. The portal hides once that window exists.
+    const LaunchRequest request{appName.toUpper(), url, LaunchRequest::Origin::Portal};
+    QMetaObject::invokeMethod(this, [this, request] {
+        startApp(request);
+        onHidePortal();
+    }, Qt::QueuedConnection);
 }
 
 void orlixWebManager::showSoftwareKeyboard(QWidget* caller, QWebElement element)
@@ -564,7 +595,7 @@ void orlixWebManager::onRecoverFromLastCheckpoint(QString pageContext, QString u
     m_recoverFromLastCheckpoint = true;
     fprintf_ptr(stderr, "###  orlixWebManager::%s[%4d], m_recoverFromLastCheckpoint is set to %d\n", __FUNCTION__,
                 __LINE__, 1);
-    doStartApp(pageContext, url);
+    startApp(LaunchRequest{pageContext, url, LaunchRequest::Origin::Restore});
 }
 
 // Silent preloading and the portal.
@@ -607,8 +638,7 @@ void orlixWebManager::onShowPortal()
         return;
     QWebFrame* frame = m_portalWindow->page()->mainFrame();
     frame->setUrl(QUrl(portalAddressWithoutQuery(frame)));
-    APM_RequestFocus();
-    APM_RequestResource(-1);
+    ApmFocus::requestForApplication();
     // The viewer is back on the portal: its window takes the keys and answers as the running
     // application, as a launched window does.
     m_portalWindow->activateWindow();
@@ -675,65 +705,4 @@ void orlixWebManager::onHandleOskCommand(QString cmd)
     // Only the exact word: the keyboard page then closes itself.
     if (m_softwareKeyboard && cmd == "reqClose")
         m_softwareKeyboard->OnReqClose();
-}
-
-// The web-app-manager service's callbacks, under the names the service knows.
-
-int orlixWebManager::receiveKeyEvent(unsigned type, unsigned DFBKeySymbol, unsigned modifiers, int LayerIndex)
-{
-    return ServiceAdapter::receiveKeyEvent(type, DFBKeySymbol, modifiers, LayerIndex);
-}
-
-int orlixWebManager::receiveKeyEvent(unsigned type, unsigned DFBKeySymbol, unsigned modifiers, unsigned flags,
-                                     int DFBKeyCode, unsigned DFBDeviceId, int LayerIndex)
-{
-    return ServiceAdapter::receiveKeyEvent(type, DFBKeySymbol, modifiers, flags, DFBKeyCode, DFBDeviceId, LayerIndex);
-}
-
-int orlixWebManager::receiveMouseEvent(unsigned type, unsigned x, unsigned y, unsigned buttons, unsigned modifiers,
-                                       unsigned flags, int LayerIndex)
-{
-    return ServiceAdapter::receiveMouseEvent(type, x, y, buttons, modifiers, flags, LayerIndex);
-}
-
-void orlixWebManager::handleKeyCodeEvent(unsigned type, unsigned DFBKeySymbol, unsigned modifiers, unsigned flags,
-                                         int DFBKeyCode, unsigned DFBDeviceId, int LayerIndex)
-{
-    ServiceAdapter::handleKeyCodeEvent(type, DFBKeySymbol, modifiers, flags, DFBKeyCode, DFBDeviceId, LayerIndex);
-}
-
-void orlixWebManager::handleMouseEvent(unsigned type, unsigned x, unsigned y, unsigned buttons, unsigned modifiers,
-                                       unsigned flags, int LayerIndex)
-{
-    ServiceAdapter::handleMouseEvent(type, x, y, buttons, modifiers, flags, LayerIndex);
-}
-
-void orlixWebManager::loadPage(const char* uri, int index)
-{
-    ServiceAdapter::loadPage(uri, index);
-}
-
-void orlixWebManager::unloadPage(int index)
-{
-    ServiceAdapter::unloadPage(index);
-}
-
-void orlixWebManager::setPageVisible(int visibility, int index)
-{
-    ServiceAdapter::setPageVisible(visibility, index);
-}
-
-void orlixWebManager::receiveCommand(int cmd, const char* args)
-{
-    ServiceAdapter::receiveCommand(cmd, args);
-}
-
-void orlixWebManager::receiveQuery(int query, unsigned size, char* answer)
-{
-    ServiceAdapter::receiveQuery(query, size, answer);
-}
-
-void orlixWebManager::setDisplayPath(int path)
-{
-    ServiceAdapter::applyDisplayPath(path);
 }

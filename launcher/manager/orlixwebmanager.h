@@ -2,6 +2,7 @@
 #ifndef YVK_ORLIXWEBMANAGER_H
 #define YVK_ORLIXWEBMANAGER_H
 
+#include "manager/launchrequest.h"
 #include "manager/memoryrelief.h"
 #include "manager/windowregistry.h"
 #include "memory/enginememorybudget.h"
@@ -28,8 +29,12 @@ class orlixSoftwareKeyboard;
 // A main-thread singleton and the facade of the manager's parts: the window registry, the
 // service adapter (the web-app-manager callbacks), the engine policy and the application
 // options. Other threads reach it only through its signals (delivered in the main thread),
-// the service callbacks, and getInstance(0), isInitialized(), windows() and
+// the launch entries, the service adapter, and getInstance(0), isInitialized(), windows() and
 // waitAllWebAppClosed().
+//
+// Every launch is a LaunchRequest that takes one path: the application's options are resolved
+// from the base record (which launches never write), its window is created and registered, and
+// its first checkpoint names the request's application and URL.
 class orlixWebManager : public QObject, public KeyboardResolutionPolicy {
     Q_OBJECT
 
@@ -63,6 +68,7 @@ public:
     // Launching, from any thread: asks for focus and resources, then queues the launch.
     void emitLaunchApp(QString app, QString url);
     void doStartApp(QString appName, QString url);
+    void startApp(const LaunchRequest& request);
     void emitShowPortal();
 
     // True when a valid checkpoint was found and its relaunch queued to the main thread. The
@@ -80,20 +86,6 @@ public:
     MemoryPressure* memoryPressure() const { return m_memoryPressure; }
 
 
-    // The web-app-manager service's callbacks; they run on the service's own thread.
-    static int receiveKeyEvent(unsigned type, unsigned DFBKeySymbol, unsigned modifiers, int LayerIndex);
-    static int receiveKeyEvent(unsigned type, unsigned DFBKeySymbol, unsigned modifiers, unsigned flags,
-                               int DFBKeyCode, unsigned DFBDeviceId, int LayerIndex);
-    static int receiveMouseEvent(unsigned, unsigned, unsigned, unsigned, unsigned, unsigned, int);
-    static void loadPage(const char* uri, int index);
-    static void unloadPage(int index);
-    static void setPageVisible(int visibility, int index);
-    static void receiveCommand(int cmd, const char* args);
-    static void receiveQuery(int query, unsigned size, char* answer);
-    static void handleKeyCodeEvent(unsigned type, unsigned DFBKeySymbol, unsigned modifiers, unsigned flags,
-                                   int DFBKeyCode, unsigned DFBDeviceId, int LayerIndex);
-    static void handleMouseEvent(unsigned, unsigned, unsigned, unsigned, unsigned, unsigned, int);
-    void setDisplayPath(int path);
 
 signals:
     void launchApp(QString appName, QString url);
@@ -135,10 +127,15 @@ private:
 
     void connectSignals();
     bool initApp(QString appName);
+    void launch(LaunchRequest request);
+    void emitLaunchApp(const LaunchRequest& request);
     QString configuredUrl(const QString& appName) const;
     bool refusedAsUnknown(const QString& appName, const QString& url) const;
-    bool initWebApp(WindowOptions* options);
-    void connectWindow(LauncherWindow* window);
+    bool alreadyRunning(const LaunchRequest& request) const;
+    WindowOptions optionsFor(const LaunchRequest& request) const;
+    bool initWebApp(const LaunchRequest& request);
+    void registerWindow(LauncherWindow* window, const LaunchRequest& request);
+    void connectCheckpoint(LauncherWindow* window, const LaunchRequest& request);
     void connectKeyboard(LauncherWindow* window);
     void forgetCheckpointOf(LauncherWindow* window);
     void showLaunchedWindow(LauncherWindow* window, const WindowOptions& options);

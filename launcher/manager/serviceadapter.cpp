@@ -6,7 +6,6 @@
 #include "manager/launchtimeline.h"
 #include "manager/orlixwebmanager.h"
 #include "manager/windowregistry.h"
-#include "osk/orlixsoftwarekeyboard.h"
 
 #include "toolkit/displaypath.h"
 #include "toolkit/webengineextensions.h"
@@ -64,8 +63,16 @@ bool ServiceAdapter::startService()
     return result == 0;
 }
 
-void ServiceAdapter::registerCallbacks()
+std::atomic<const ServiceAdapter::Parts*> ServiceAdapter::s_parts{nullptr};
+
+const ServiceAdapter::Parts* ServiceAdapter::registered()
 {
+    return s_parts.load(std::memory_order_acquire);
+}
+
+void ServiceAdapter::registerCallbacks(const Parts& parts)
+{
+    s_parts.store(new Parts(parts), std::memory_order_release); // kept for the process's life
     fprintf_ptr(stderr, "### >orlixWebManager::%s[%4d]\n", "initWebAppMgrService", __LINE__);
     qDebug() << "Start to launch WebAppMgr IPC Server " << "initWebAppMgrService";
     startService();
@@ -74,14 +81,14 @@ void ServiceAdapter::registerCallbacks()
             qDebug() << message << result;
     };
     check(WebAppMgr_RegisterRcvKeyEvt(
-              static_cast<int (*)(unsigned, unsigned, unsigned, int)>(&orlixWebManager::receiveKeyEvent)),
+              static_cast<int (*)(unsigned, unsigned, unsigned, int)>(&ServiceAdapter::receiveKeyEvent)),
           "Register RcvKeyEvt failed: ");
-    check(WebAppMgr_RegisterRcvMouseEvt(&orlixWebManager::receiveMouseEvent), "Register RcvMouseEvt failed:  ");
-    check(WebAppMgr_RegisterLoadPage(&orlixWebManager::loadPage), "Register LoadPage failed:  ");
-    check(WebAppMgr_RegisterUnloadPage(&orlixWebManager::unloadPage), "Register UnloadPage failed:  ");
-    check(WebAppMgr_RegisterSetPageVisible(&orlixWebManager::setPageVisible), "Register SetPageVisible failed:  ");
-    check(WebAppMgr_RegisterSendCommand(&orlixWebManager::receiveCommand), "Warning, register sendCommand failed:  ");
-    check(WebAppMgr_RegisterSendQuery(&orlixWebManager::receiveQuery), "Warning, register sendQuery failed:  ");
+    check(WebAppMgr_RegisterRcvMouseEvt(&ServiceAdapter::receiveMouseEvent), "Register RcvMouseEvt failed:  ");
+    check(WebAppMgr_RegisterLoadPage(&ServiceAdapter::loadPage), "Register LoadPage failed:  ");
+    check(WebAppMgr_RegisterUnloadPage(&ServiceAdapter::unloadPage), "Register UnloadPage failed:  ");
+    check(WebAppMgr_RegisterSetPageVisible(&ServiceAdapter::setPageVisible), "Register SetPageVisible failed:  ");
+    check(WebAppMgr_RegisterSendCommand(&ServiceAdapter::receiveCommand), "Warning, register sendCommand failed:  ");
+    check(WebAppMgr_RegisterSendQuery(&ServiceAdapter::receiveQuery), "Warning, register sendQuery failed:  ");
 }
 
 std::atomic<bool> ServiceAdapter::s_closingDown{false};
@@ -100,10 +107,10 @@ bool ServiceAdapter::refusedWhileClosingDown(const char* function, int line)
     return true;
 }
 
-void ServiceAdapter::runInMainThread(std::function<void()> work)
+void ServiceAdapter::runInMainThread(const Parts& parts, std::function<void()> work)
 {
     // Posted events of one thread are delivered in order: commands keep their arrival order.
-    QMetaObject::invokeMethod(orlixWebManager::getInstance(nullptr), std::move(work), Qt::QueuedConnection);
+    QMetaObject::invokeMethod(parts.manager, std::move(work), Qt::QueuedConnection);
 }
 
 void ServiceAdapter::receiveCommand(int cmd, const char* args)
@@ -112,15 +119,16 @@ void ServiceAdapter::receiveCommand(int cmd, const char* args)
     const QString text = QString::fromUtf8(args ? args : "");
     fprintf_ptr(stderr, "### >orlixWebManager::%s[%4d], cmd=%d, args=%s\n", __FUNCTION__, __LINE__, cmd,
                 text.toUtf8().constData());
-    if (refusedWhileClosingDown(__FUNCTION__, __LINE__))
+    const Parts* parts = registered();
+    if (refusedWhileClosingDown(__FUNCTION__, __LINE__) || !parts)
         return;
-    orlixWebManager* manager = orlixWebManager::getInstance(nullptr);
+    orlixWebManager* manager = parts->manager;
     const QStringList fields = text.split('^', Qt::SkipEmptyParts);
     if (cmd == E_WEBAPPMGR_COMMAND_FORCE_EXIT_ALL_APPS || cmd == E_WEBAPPMGR_COMMAND_TERMINATE_PROCESS) {
         fprintf_ptr(stderr, "###  orlixWebManager::%s[%4d], handle %s, m_qlUiList.size()=%d\n", __FUNCTION__, __LINE__,
                     cmd == E_WEBAPPMGR_COMMAND_FORCE_EXIT_ALL_APPS ? "E_WEBAPPMGR_COMMAND_FORCE_EXIT_ALL_APPS"
                                                                    : "E_WEBAPPMGR_COMMAND_TERMINATE_PROCESS",
-                    manager->windows().size());
+                    parts->windows->size());
         closeAllAndWait(manager);
         if (cmd == E_WEBAPPMGR_COMMAND_TERMINATE_PROCESS) {
             fprintf_ptr(stderr, "###  orlixWebManager::%s[%4d], quit app now...", __FUNCTION__, __LINE__);
@@ -138,37 +146,32 @@ void ServiceAdapter::receiveCommand(int cmd, const char* args)
                 text.toUtf8().constData());
     switch (cmd) {
     case E_WEBAPPMGR_COMMAND_LAUNCH_APP:
-        if (fields.isEmpty()) {
-            qDebug("Warning, command is empty.");
-            break;
-        }
-        manager->doStartApp(fields.at(0),
-                            fields.at(0) != "WEBPORTAL" && fields.size() == 2 ? fields.at(1) : QString());
+        launch(manager, fields);
         break;
     case E_WEBAPPMGR_COMMAND_CLOSE_APP:
-        runInMainThread([text] { closeApp(text); });
+        runInMainThread(*parts, [parts, text] { closeApp(*parts, text); });
         break;
     case E_WEBAPPMGR_COMMAND_RESIZE_APP:
-        runInMainThread([fields] { resizeCurrentApp(fields); });
+        runInMainThread(*parts, [fields] { resizeCurrentApp(fields); });
         break;
     case E_WEBAPPMGR_COMMAND_MOVE_APP:
-        runInMainThread([fields] { moveCurrentApp(fields); });
+        runInMainThread(*parts, [fields] { moveCurrentApp(fields); });
         break;
     case E_WEBAPPMGR_COMMAND_SHOW_APP:
         qDebug("ERROR: SAMBATV_API not supported.");
         break;
     case E_WEBAPPMGR_COMMAND_HIDE_APP:
-        runInMainThread([] { hideCurrentApp(); });
+        runInMainThread(*parts, [] { hideCurrentApp(); });
         break;
     case E_WEBAPPMGR_COMMAND_CHANGE_UI_RESOLUTION:
-        runInMainThread([fields] { changeUiResolution(fields); });
+        runInMainThread(*parts, [parts, fields] { changeUiResolution(*parts, fields); });
         break;
     case E_WEBAPPMGR_COMMAND_SET_DISPLAY_PATH:
         if (fields.size() != 1) {
             qDebug("Warning, The number of argument is wrong.");
             break;
         }
-        runInMainThread([manager, fields] { manager->setDisplayPath(numberField(fields, 0)); });
+        runInMainThread(*parts, [fields] { setDisplayPath(numberField(fields, 0)); });
         break;
     default: // the Flingo state and key commands are only logged
         break;
@@ -181,16 +184,26 @@ void ServiceAdapter::closeAllAndWait(orlixWebManager* manager)
     manager->waitAllWebAppClosed();
 }
 
-void ServiceAdapter::closeApp(const QString& name)
+// Name, then URL; the portal ignores its URL.
+void ServiceAdapter::launch(orlixWebManager* manager, const QStringList& fields)
+{
+    if (fields.isEmpty()) {
+        qDebug("Warning, command is empty.");
+        return;
+    }
+    manager->doStartApp(fields.at(0), fields.at(0) != "WEBPORTAL" && fields.size() == 2 ? fields.at(1) : QString());
+}
+
+void ServiceAdapter::closeApp(const Parts& parts, const QString& name)
 {
     if (name.isEmpty()) {
         if (LauncherWindow* current = orlixWebManager::getCurrentLauncherWindow())
-            orlixWebManager::getInstance(nullptr)->requestClose(current, false);
+            parts.manager->requestClose(current, false);
         return;
     }
-    for (LauncherWindow* window : orlixWebManager::getInstance(nullptr)->windows().openWindows()) {
+    for (LauncherWindow* window : parts.windows->openWindows()) {
         if (window && window->appName() == name) {
-            orlixWebManager::getInstance(nullptr)->requestClose(window, name == "FLINGO");
+            parts.manager->requestClose(window, name == "FLINGO");
             return;
         }
     }
@@ -241,7 +254,7 @@ static void changeKeyboardResolution(QWidget* keyboard, int width, int height)
                 "changeUiResolution", __LINE__);
 }
 
-void ServiceAdapter::changeUiResolution(const QStringList& fields)
+void ServiceAdapter::changeUiResolution(const Parts& parts, const QStringList& fields)
 {
     if (fields.size() != 2) {
         qDebug("Warning, Change UI Resolution command fails.");
@@ -249,17 +262,17 @@ void ServiceAdapter::changeUiResolution(const QStringList& fields)
     }
     const int width = numberField(fields, 0);
     const int height = numberField(fields, 1);
-    orlixWebManager* manager = orlixWebManager::getInstance(nullptr);
+    orlixWebManager* manager = parts.manager;
     manager->setResolution(width, height);
     if (manager->applyChangeResolution()) {
-        for (LauncherWindow* window : manager->windows().snapshot()) {
+        for (LauncherWindow* window : parts.windows->snapshot()) {
             if (!window)
                 continue;
             fprintf_ptr(stderr, "### orlixWebManager::%s[%d], m_qlUiList: win = %p, change resolution to %d, %d",
                         __FUNCTION__, __LINE__, static_cast<void*>(window), width, height);
             changeResolution(window, width, height);
         }
-        changeKeyboardResolution(manager->softwareKeyboard(), width, height);
+        changeKeyboardResolution(parts.keyboard, width, height);
     } else if (LauncherWindow* active = qobject_cast<LauncherWindow*>(QApplication::activeWindow())) {
         qDebug("Change UI Resolution to Width = %d, Height = %d", width, height);
         changeResolution(active, width, height);
@@ -270,7 +283,7 @@ void ServiceAdapter::changeUiResolution(const QStringList& fields)
     setHardwareLayerSize(QSize(width, height));
 }
 
-void ServiceAdapter::applyDisplayPath(int path)
+void ServiceAdapter::setDisplayPath(int path)
 {
     fprintf_ptr(stderr, "### >orlixWebManager::%s[%4d], path=%d \n", "setDisplayPath", __LINE__, path);
     if (!QGuiApplication::primaryScreen())
@@ -290,7 +303,8 @@ void ServiceAdapter::receiveQuery(int query, unsigned size, char* answer)
 {
     fprintf_ptr(stderr, "### >orlixWebManager::%s[%4d], query=%d, size=%d, answer=%p\n", __FUNCTION__, __LINE__,
                 query, int(size), static_cast<void*>(answer));
-    if (refusedWhileClosingDown(__FUNCTION__, __LINE__))
+    const Parts* parts = registered();
+    if (refusedWhileClosingDown(__FUNCTION__, __LINE__) || !parts)
         return;
     if (query == E_WEBAPPMGR_QUERY_STATE) {
         fprintf_ptr(stderr, "###  orlixWebManager::%s[%4d], handle E_WEBAPPMGR_QUERY_STATE\n", __FUNCTION__, __LINE__);
@@ -314,7 +328,7 @@ void ServiceAdapter::receiveQuery(int query, unsigned size, char* answer)
         QByteArray name;
     };
     auto shared = std::make_shared<Answer>();
-    runInMainThread([shared] {
+    runInMainThread(*parts, [shared] {
         if (LauncherWindow* current = orlixWebManager::getCurrentLauncherWindow()) {
             shared->found = true;
             shared->name = current->appName().toUtf8();
@@ -376,15 +390,16 @@ void ServiceAdapter::loadPage(const char* uri, int index)
 {
     fprintf_ptr(stderr, ">orlixWebManager::%s[%4d], uri=%s, index=%d\n", __FUNCTION__, __LINE__, uri ? uri : "(null)",
                 index);
-    if (refusedWhileClosingDown(__FUNCTION__, __LINE__) || !uri)
+    const Parts* parts = registered();
+    if (refusedWhileClosingDown(__FUNCTION__, __LINE__) || !uri || !parts)
         return;
     const QString target = QString::fromUtf8(uri);
-    runInMainThread([target, index] { loadPageInMainThread(target, index); });
+    runInMainThread(*parts, [parts, target, index] { loadPageInMainThread(*parts, target, index); });
 }
 
-void ServiceAdapter::loadPageInMainThread(const QString& uri, int index)
+void ServiceAdapter::loadPageInMainThread(const Parts& parts, const QString& uri, int index)
 {
-    const QList<LauncherWindow*> windows = orlixWebManager::getInstance(nullptr)->windows().snapshot();
+    const QList<LauncherWindow*> windows = parts.windows->snapshot();
     qDebug() << "[LoadPage] uri=" << uri << ", index=" << index << ", size=" << windows.size();
     if (index == 99) {
         for (int i = 0; i < windows.size(); ++i) {
@@ -410,13 +425,11 @@ void ServiceAdapter::setPageVisible(int visibility, int index)
 {
     fprintf_ptr(stderr, ">orlixWebManager::%s[%4d], visibility=%d, index=%d\n", __FUNCTION__, __LINE__, visibility,
                 index);
-    if (refusedWhileClosingDown(__FUNCTION__, __LINE__))
+    const Parts* parts = registered();
+    if (refusedWhileClosingDown(__FUNCTION__, __LINE__) || !parts)
         return;
-    runInMainThread([visibility, index] { setPageVisibleInMainThread(visibility != 0, index); });
-}
-
-void ServiceAdapter::setPageVisibleInMainThread(bool visible, int index)
-{
-    if (LauncherWindow* window = orlixWebManager::getInstance(nullptr)->windows().at(index))
-        window->setPageVisible(visible);
+    runInMainThread(*parts, [parts, visibility, index] {
+        if (LauncherWindow* window = parts->windows->at(index))
+            window->setPageVisible(visibility != 0);
+    });
 }

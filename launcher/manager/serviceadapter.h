@@ -12,16 +12,25 @@
 
 class orlixWebManager;
 class QWidget;
+class WindowRegistry;
 
 // Thread rules: the receive* and page calls run on the service thread and never touch a
-// widget; the *InMainThread operations and applyDisplayPath run in the main thread.
+// widget; the *InMainThread operations and setDisplayPath run in the main thread. The service
+// calls plain functions, so the parts they act on are kept here from registration on.
 class ServiceAdapter {
 public:
+    // What the callbacks act on; each lives until the process ends.
+    struct Parts {
+        orlixWebManager* manager;
+        WindowRegistry* windows;
+        QWidget* keyboard; // null without a keyboard
+    };
+
     // Starts serving the middleware; false when the service cannot be had, above all because
     // another process already serves this runtime directory.
     static bool startService();
-    // Registers the manager's callbacks with the service.
-    static void registerCallbacks();
+    // Registers this adapter's callbacks with the service; from now on they act on parts.
+    static void registerCallbacks(const Parts& parts);
 
     // From here on every callback is refused (the application is closing down).
     static void refuseFromNowOn();
@@ -40,25 +49,29 @@ public:
     static void unloadPage(int index);
     static void setPageVisible(int visibility, int index);
 
-    static void applyDisplayPath(int path);
+    // Main thread: switches the screen's display path (0 normal, 1 AV/SV).
+    static void setDisplayPath(int path);
 
 private:
-    static void runInMainThread(std::function<void()> work);
+    // The registered parts; null before registration, when every callback is dropped.
+    static const Parts* registered();
+    static void runInMainThread(const Parts& parts, std::function<void()> work);
     // Copies text and its terminating zero when they fit in size bytes, else logs the warning.
     static void copyAnswer(const QByteArray& text, unsigned size, char* answer);
     static void closeAllAndWait(orlixWebManager* manager);
-    static void closeApp(const QString& name);
+    static void launch(orlixWebManager* manager, const QStringList& fields);
+    static void closeApp(const Parts& parts, const QString& name);
     static void resizeCurrentApp(const QStringList& fields);
     static void moveCurrentApp(const QStringList& fields);
     // A command of two number fields applied to the current window, or its failure message.
     static void applyPairToCurrentApp(const QStringList& fields, const char* failure,
                                       void (QWidget::*apply)(int, int));
     static void hideCurrentApp();
-    static void changeUiResolution(const QStringList& fields);
-    static void loadPageInMainThread(const QString& uri, int index);
-    static void setPageVisibleInMainThread(bool visible, int index);
+    static void changeUiResolution(const Parts& parts, const QStringList& fields);
+    static void loadPageInMainThread(const Parts& parts, const QString& uri, int index);
 
     static std::atomic<bool> s_closingDown;
+    static std::atomic<const Parts*> s_parts;
 };
 
 #endif

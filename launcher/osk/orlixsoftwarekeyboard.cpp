@@ -1,6 +1,7 @@
 #include "osk/orlixsoftwarekeyboard.h"
 
 #include "apm/apm.h"
+#include "apmfocus.h"
 #include "applicationcachequota.h"
 #include "browserservice/orlixextfactory.h"
 #include "devicepaths/devicepaths.h"
@@ -323,7 +324,7 @@ void orlixSoftwareKeyboard::placeAbove(QWidget* widget)
 void orlixSoftwareKeyboard::takeFocusAndMoveCursor()
 {
     activateWindow();
-    m_iFocusState = APM_RequestFocus();
+    m_iFocusState = ApmFocus::requestForKeyboard();
     setFocus(Qt::OtherFocusReason);
     savedCursorVisible = getCursorVisible();
     QCursor::setPos(1280, 720);
@@ -435,7 +436,7 @@ void orlixSoftwareKeyboard::hideSoftwareKeyboard()
     setCursorVisible(savedCursorVisible);
     QCursor::setPos(640, 360);
     if (m_iFocusState == 0) {
-        APM_ReleaseFocus();
+        ApmFocus::releaseFromKeyboard();
         m_iFocusState = -1;
     }
     const bool onTop = windowFlags() & Qt::WindowStaysOnTopHint;

@@ -119,7 +119,7 @@ int OnNotify(APM_NOTIFY_e, void* data)
     name[sizeof(name) - 1] = '\0';
 
     if (eventIs(name, "APMEnvChange"))
-        updateEnvFromAPM();
+        requestEnvUpdateFromAPM();
     else if (eventIs(name, "GuardAskForRestore"))
         restoreLastApplication();
     else if (eventIs(name, "ResumeYVKFromSTR"))

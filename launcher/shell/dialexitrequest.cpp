@@ -1,7 +1,6 @@
 #include "shell/dialexitrequest.h"
 
 #include "manager/orlixwebmanager.h"
-#include "shell/launcherapplication.h"
 #include "utilities.h"
 #include "window/launcherwindow.h"
 
@@ -43,13 +42,12 @@ void DialExitRequest::onRequest()
     char drained[64];
     while (read(s_pipe[0], drained, sizeof(drained)) > 0) {
     }
-    if (windowOptions.appName != "YOUTUBE")
+    // The application on screen, by the manager's rule (the window system reports activation
+    // late), not the one launched last: only YouTube's own window is closed.
+    LauncherWindow* window = orlixWebManager::getCurrentLauncherWindow();
+    if (!window || window->appName() != "YOUTUBE")
         return;
     fprintf(stderr, "\e[1;32m !!Browser confirms this app is YOUTUBE!! \e[0m\n");
-    // The active window by the manager's rule: the window system reports activation late.
-    LauncherWindow* window = orlixWebManager::getCurrentLauncherWindow();
-    if (!window)
-        return;
     QKeyEvent exitKey(QEvent::KeyRelease, LauncherWindow::ExitKey, Qt::NoModifier, QString(), false, 1);
     window->eventFilter(window->getView(), &exitKey);
     window->closePage(false);

@@ -1,5 +1,6 @@
 #include "window/launcherwindow.h"
 
+#include "apmfocus.h"
 #include "apmlink.h"
 #include "applicationcachequota.h"
 #include "browserservice/networkaccessmanagerfactory.h"
@@ -146,7 +147,7 @@ LauncherWindow::~LauncherWindow()
     m_addUrlToRedirect = nullptr;
     if (!m_preloadHint) {
         multimediaHandler()->forceStopAllMediaPlayers();
-        releaseApmResourceAndFocus();
+        ApmFocus::releaseFromApplication();
     }
 }
 
@@ -532,7 +533,7 @@ void LauncherWindow::leaveAsExitKeyDoes()
     // portal's own window is hidden by the manager: any other would stay on screen for good.
     if (m_windowOptions.appName == "WEBPORTAL" && objectName() != QLatin1String(WebPageHbbtv::kScriptWindowName)) {
         emit onClose(this); // the manager hides the portal; it stays open
-        releaseApmResourceAndFocus();
+        ApmFocus::releaseFromApplication();
         return;
     }
     emit removeUrlCheckpoint();

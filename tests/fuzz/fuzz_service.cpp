@@ -3,6 +3,7 @@
 // its events, exactly as the service does. Launches are parsed and queued but not opened (a window per input would
 // measure the engine, not the parser).
 #include "manager/orlixwebmanager.h"
+#include "manager/serviceadapter.h"
 #include "windowoptions.h"
 
 #include "fuzzinput.h"
@@ -26,33 +27,33 @@ void dispatch(const IpcRequest& request)
 {
     switch (request.kind()) {
     case WebAppMgrProtocol::Command:
-        orlixWebManager::receiveCommand(request.signedNumber(0), request.text().c_str());
+        ServiceAdapter::receiveCommand(request.signedNumber(0), request.text().c_str());
         break;
     case WebAppMgrProtocol::Query: {
         const uint32_t size = request.number(1);
         if (size > WebAppMgrProtocol::kMaxQuerySize)
             break; // the service refuses it before any callback
         std::string answer(size, '\0');
-        orlixWebManager::receiveQuery(request.signedNumber(0), size, &answer[0]);
+        ServiceAdapter::receiveQuery(request.signedNumber(0), size, &answer[0]);
         break;
     }
     case WebAppMgrProtocol::Key:
-        orlixWebManager::receiveKeyEvent(request.number(0), request.number(1), request.number(2),
+        ServiceAdapter::receiveKeyEvent(request.number(0), request.number(1), request.number(2),
                                          request.signedNumber(3));
         break;
     case WebAppMgrProtocol::Mouse:
-        orlixWebManager::receiveMouseEvent(request.number(0), request.number(1), request.number(2),
+        ServiceAdapter::receiveMouseEvent(request.number(0), request.number(1), request.number(2),
                                            request.number(3), request.number(4), request.number(5),
                                            request.signedNumber(6));
         break;
     case WebAppMgrProtocol::LoadPage:
-        orlixWebManager::loadPage(request.text().c_str(), request.signedNumber(0));
+        ServiceAdapter::loadPage(request.text().c_str(), request.signedNumber(0));
         break;
     case WebAppMgrProtocol::UnloadPage:
-        orlixWebManager::unloadPage(request.signedNumber(0));
+        ServiceAdapter::unloadPage(request.signedNumber(0));
         break;
     case WebAppMgrProtocol::PageVisible:
-        orlixWebManager::setPageVisible(request.signedNumber(0), request.signedNumber(1));
+        ServiceAdapter::setPageVisible(request.signedNumber(0), request.signedNumber(1));
         break;
     }
 }

@@ -3,6 +3,7 @@
 #include "httptestserver.h"
 #include "managerlaunchtarget.h"
 #include "manager/orlixwebmanager.h"
+#include "manager/serviceadapter.h"
 #include "testenvironment.h"
 #include "window/launcherwindow.h"
 
@@ -98,7 +99,7 @@ private slots:
         const int focusRequests = calls("APM_RequestFocus");
         onOtherThread([this, path] {
             if (path == 0)
-                orlixWebManager::receiveCommand(3, "WEBPORTAL^http://127.0.0.1:1/ignored");
+                ServiceAdapter::receiveCommand(3, "WEBPORTAL^http://127.0.0.1:1/ignored");
             else if (path == 1)
                 m_manager->doStartApp(kPortal, "http://127.0.0.1:1/ignored");
             else

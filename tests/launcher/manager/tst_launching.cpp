@@ -6,6 +6,7 @@
 #include "ext/orlixextfactoryconcrete.h"
 #include "manager/checkpointfile.h"
 #include "manager/orlixwebmanager.h"
+#include "manager/serviceadapter.h"
 #include "testenvironment.h"
 #include "webappmgr/webappmgr.h"
 #include "window/launcherwindow.h"
@@ -14,6 +15,29 @@
 #include <QWebFrame>
 #include <QWebPage>
 #include <QtTest>
+
+#include <thread>
+
+namespace {
+
+// Runs the events queued meanwhile while the first window asked of it is being built, as a
+// nested event loop (a dialog, a synchronous call into the page) does.
+class NestedLoopFactory : public OrlixExtFactory {
+public:
+    QObject* createExtObj(QObject*, QWebPage*) const override
+    {
+        if (!m_ran) {
+            m_ran = true;
+            QCoreApplication::processEvents();
+        }
+        return nullptr;
+    }
+
+private:
+    mutable bool m_ran = false;
+};
+
+} // namespace
 
 static const char kSettings[] = R"([SETTINGS]
 
@@ -166,18 +190,18 @@ private slots:
         const QString stays = "STAYS^" + m_server.url("/stays").toString();
         QCOMPARE(checkpoint(), stays);
         // Another application's close leaves the checkpoint alone.
-        orlixWebManager::receiveCommand(E_WEBAPPMGR_COMMAND_CLOSE_APP, "CLOSABLE");
+        ServiceAdapter::receiveCommand(E_WEBAPPMGR_COMMAND_CLOSE_APP, "CLOSABLE");
         QTRY_COMPARE(orlixWebManager::windowList().size(), 1);
         QCOMPARE(checkpoint(), stays);
         // An application that keeps its window on Exit is still running: its checkpoint stays.
-        orlixWebManager::receiveCommand(E_WEBAPPMGR_COMMAND_CLOSE_APP, "STAYS");
+        ServiceAdapter::receiveCommand(E_WEBAPPMGR_COMMAND_CLOSE_APP, "STAYS");
         QTest::qWait(200);
         QCOMPARE(orlixWebManager::windowList().size(), 1);
         QCOMPARE(checkpoint(), stays);
 
         m_manager->doStartApp("CLOSABLE", m_server.url("/again").toString());
         QCOMPARE(checkpoint(), "CLOSABLE^" + m_server.url("/again").toString());
-        orlixWebManager::receiveCommand(E_WEBAPPMGR_COMMAND_CLOSE_APP, "CLOSABLE");
+        ServiceAdapter::receiveCommand(E_WEBAPPMGR_COMMAND_CLOSE_APP, "CLOSABLE");
         QTRY_COMPARE(orlixWebManager::windowList().size(), 1);
         QVERIFY(!QFile::exists(CheckpointFile().path()));
 
@@ -205,7 +229,7 @@ private slots:
             for (const QPointer<QObject>& part : parts)
                 QVERIFY(part);
             if (byCommand)
-                orlixWebManager::receiveCommand(E_WEBAPPMGR_COMMAND_CLOSE_APP, "CLOSABLE");
+                ServiceAdapter::receiveCommand(E_WEBAPPMGR_COMMAND_CLOSE_APP, "CLOSABLE");
             else
                 m_manager->onForceExitAllApps();
             QTRY_VERIFY(orlixWebManager::windowList().isEmpty());
@@ -213,6 +237,40 @@ private slots:
                 QTRY_VERIFY(!part);
         }
         registerOrlixExtFactory(nullptr);
+    }
+
+    // A launch resolves its options from the base record and leaves it as it was: what the
+    // command line gave stays for every later launch and for the preloads.
+    void launchesLeaveTheBaseOptionsAsTheyWere()
+    {
+        const QString appName = m_base.appName;
+        const QStringList urls = m_base.urls;
+        m_manager->doStartApp("OWNURL", "");
+        m_manager->doStartApp("NEWS", m_server.url("/news").toString());
+        QCOMPARE(orlixWebManager::windowList().size(), 2);
+        QCOMPARE(m_base.appName, appName);
+        QCOMPARE(m_base.urls, urls);
+        QCOMPARE(m_manager->loadOptionsFromIni("OWNURL").urls, QStringList{"about:blank#own"});
+    }
+
+    // A launch that arrives while another's window is still being built opens in between; each
+    // window's first checkpoint still names its own application and URL.
+    void firstCheckpointNamesTheLaunchedApplicationWhenLaunchesInterleave()
+    {
+        NestedLoopFactory nestedLoop;
+        registerOrlixExtFactory(&nestedLoop);
+        const QString first = m_server.url("/first").toString();
+        const QString second = m_server.url("/second").toString();
+        std::thread service([this, second] { m_manager->doStartApp("STAYS", second); }); // queued
+        service.join();
+        m_manager->doStartApp("CLOSABLE", first); // its window runs the queued launch
+        registerOrlixExtFactory(nullptr);
+        const QList<LauncherWindow*> windows = orlixWebManager::windowList();
+        QCOMPARE(windows.size(), 2);
+        QCOMPARE(windows.at(0)->appName(), QString("STAYS"));
+        QCOMPARE(windows.at(1)->appName(), QString("CLOSABLE"));
+        QCOMPARE(windows.at(1)->urls(), QStringList{first});
+        QCOMPARE(checkpoint(), "CLOSABLE^" + first); // written last, by the outer launch
     }
 
     void emptyNameOpensNothing()

@@ -2,6 +2,7 @@
 // window's geometry and visibility, resolution, display path, queries, page calls, order, and
 // the refusal while the launcher closes down.
 #include "manager/orlixwebmanager.h"
+#include "manager/serviceadapter.h"
 #include "testenvironment.h"
 #include "toolkit/displaypath.h"
 #include "toolkit/webengineextensions.h"
@@ -32,13 +33,13 @@ void onServiceThread(Callback callback)
 
 void command(int code, const char* args)
 {
-    onServiceThread([=] { orlixWebManager::receiveCommand(code, args); });
+    onServiceThread([=] { ServiceAdapter::receiveCommand(code, args); });
 }
 
 QByteArray query(int code, unsigned size)
 {
     QByteArray answer(int(size), '\x7f');
-    onServiceThread([&] { orlixWebManager::receiveQuery(code, size, answer.data()); });
+    onServiceThread([&] { ServiceAdapter::receiveQuery(code, size, answer.data()); });
     return answer;
 }
 
@@ -202,19 +203,19 @@ private slots:
     void pageCalls()
     {
         LauncherWindow* window = launchActive("NEWS^about:blank#p");
-        onServiceThread([] { orlixWebManager::loadPage("about:blank#loaded", 0); });
+        onServiceThread([] { ServiceAdapter::loadPage("about:blank#loaded", 0); });
         QTRY_COMPARE(window->page()->mainFrame()->url(), QUrl("about:blank#loaded"));
-        onServiceThread([] { orlixWebManager::loadPage("about:blank#nowhere", 5); });
-        onServiceThread([] { orlixWebManager::loadPage("about:blank#listed", 99); });
+        onServiceThread([] { ServiceAdapter::loadPage("about:blank#nowhere", 5); });
+        onServiceThread([] { ServiceAdapter::loadPage("about:blank#listed", 99); });
         QTRY_VERIFY(!s_messages.filter("LauncherWindow[0]=NEWS").isEmpty());
         QTest::qWait(100);
         QCOMPARE(window->page()->mainFrame()->url(), QUrl("about:blank#loaded"));
-        onServiceThread([] { orlixWebManager::setPageVisible(0, 0); });
+        onServiceThread([] { ServiceAdapter::setPageVisible(0, 0); });
         QTRY_VERIFY(!window->isVisible());
-        onServiceThread([] { orlixWebManager::setPageVisible(1, 0); });
+        onServiceThread([] { ServiceAdapter::setPageVisible(1, 0); });
         QTRY_VERIFY(window->isVisible());
-        QCOMPARE(orlixWebManager::receiveKeyEvent(1, 2, 3, 4), 1);
-        QCOMPARE(orlixWebManager::receiveMouseEvent(1, 2, 3, 4, 5, 6, 7), 1);
+        QCOMPARE(ServiceAdapter::receiveKeyEvent(1, 2, 3, 4), 1);
+        QCOMPARE(ServiceAdapter::receiveMouseEvent(1, 2, 3, 4, 5, 6, 7), 1);
     }
 
     void burstIsCarriedOutInOrder()
@@ -223,7 +224,7 @@ private slots:
         window->showNormal();
         onServiceThread([] {
             for (int size = 300; size <= 700; size += 100)
-                orlixWebManager::receiveCommand(13, QByteArray::number(size) + "^" + QByteArray::number(size));
+                ServiceAdapter::receiveCommand(13, QByteArray::number(size) + "^" + QByteArray::number(size));
         });
         QTRY_COMPARE(window->size(), QSize(700, 700));
     }
@@ -234,7 +235,7 @@ private slots:
         launchActive("NEWS^about:blank#y");
         std::atomic<bool> resumed{false};
         std::thread service([&] {
-            orlixWebManager::receiveCommand(10, "");
+            ServiceAdapter::receiveCommand(10, "");
             resumed = true;
         });
         QTRY_VERIFY_WITH_TIMEOUT(resumed.load(), 20000);
@@ -250,7 +251,7 @@ private slots:
         QTest::qWait(100);
         QVERIFY(orlixWebManager::windowList().isEmpty());
         QCOMPARE(query(1, 16), QByteArray(16, '\x7f'));
-        QCOMPARE(orlixWebManager::receiveKeyEvent(1, 2, 3, 4), 1);
+        QCOMPARE(ServiceAdapter::receiveKeyEvent(1, 2, 3, 4), 1);
         QVERIFY(orlixWebManager::getCurrentLauncherWindow() == nullptr);
     }
 

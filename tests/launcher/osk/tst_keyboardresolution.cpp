@@ -2,6 +2,7 @@
 // the stored resolution and follows a change at once only while it is visible.
 #include "ext/orlixextfactoryconcrete.h"
 #include "manager/orlixwebmanager.h"
+#include "manager/serviceadapter.h"
 #include "osk/orlixsoftwarekeyboard.h"
 #include "testenvironment.h"
 
@@ -18,7 +19,7 @@ void changeResolution(const char* size)
 {
     std::atomic<bool> done{false};
     std::thread service([&] {
-        orlixWebManager::receiveCommand(17, size);
+        ServiceAdapter::receiveCommand(17, size);
         done = true;
     });
     QTRY_VERIFY_WITH_TIMEOUT(done.load(), 20000);

@@ -95,6 +95,19 @@ private slots:
         QCOMPARE(qEnvironmentVariableIsSet("TZ"), imports);
     }
 
+    // The application manager's thread only asks: the main thread, which reads the environment
+    // and the locale without a lock, applies the change from its event loop.
+    void environmentChangeFromTheManagersThreadIsAppliedByTheMainThread()
+    {
+        APMStub_SetEnvironment("lang=deu TZ=UTC0");
+        std::thread apm([] { notify("APMEnvChange"); });
+        apm.join();
+        QVERIFY(!qEnvironmentVariableIsSet("TZ"));
+        QTRY_COMPARE(qgetenv("TZ"), QByteArray("UTC0"));
+        QCOMPARE(qgetenv("lang"), QByteArray("deu"));
+        QCOMPARE(QLocale().language(), QLocale::German);
+    }
+
     void unterminatedRecordIsReadSafely()
     {
         QByteArray record(APM_EVENT_SIZE, 'A');
