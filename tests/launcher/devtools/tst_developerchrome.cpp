@@ -7,6 +7,7 @@
 #include "page/orlixnetwork.h"
 #include "page/webpageextsettings.h"
 #include "testenvironment.h"
+#include "tracerecorder.h"
 #include "toolkit/webattributes.h"
 #include "devtools/developerchrome.h"
 #include "devtools/developersession.h"
@@ -211,6 +212,22 @@ private slots:
         QVERIFY(DeveloperTools::of(sibling));
         delete sibling.data();
         delete developer.data();
+    }
+
+    // A hovered link shows in a developer window's status bar, with its trace line; a TV window
+    // gets no status bar from it.
+    void hoveredLinksShowOnlyInDeveloperWindows()
+    {
+        TraceRecorder traces;
+        Window developer;
+        emit developer->page()->linkHovered("http://127.0.0.1/next", "Next page", QString());
+        QCOMPARE(developer->statusBar()->currentMessage(), QString("http://127.0.0.1/next"));
+        QVERIFY(TraceRecorder::contains("LauncherWindow::showLinkHover[")
+                && TraceRecorder::contains("link=http://127.0.0.1/next"));
+
+        Window application(2);
+        emit application->page()->linkHovered("http://127.0.0.1/next", QString(), QString());
+        QVERIFY(!application->findChild<QStatusBar*>());
     }
 
     // Every menu and entry in order, with shortcuts and the check states of a fresh window.
