@@ -53,7 +53,7 @@ DeveloperTools::DeveloperTools(LauncherWindow* window)
 
 DeveloperTools::~DeveloperTools()
 {
-    delete m_listLoader; // before the frame it walks
+    delete m_listLoader; // made without parent
 }
 
 // Each new view starts without touch mocking.
