@@ -9,7 +9,7 @@
 #include "toolkit/qmemorymanager.h"
 #include "toolkit/webengineextensions.h"
 #include "utilities.h"
-#include "window/developersession.h"
+#include "devtools/developersession.h"
 
 #include <QFile>
 #include <QFileInfo>

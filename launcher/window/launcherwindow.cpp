@@ -8,7 +8,6 @@
 #include "browserservice/pavlovacookiejar.h"
 #include "displaylayer.h"
 #include "ext/orlixext.h"
-#include "orlixsettings.h"
 #include "osk/applicationkeyboardobject.h"
 #include "osk/orlixsoftwarekeyboard.h"
 #include "page/errorpage.h"
@@ -25,14 +24,12 @@
 #include "window/graphicswebview.h"
 #include "window/injectedinputevent.h"
 #include "window/scriptwindowfactory.h"
-#include "window/urlloader.h"
 #include "window/webinspector.h"
 #include "window/webviewgraphicsbased.h"
 #include "window/webviewtraditional.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QCursor>
 #include <QDesktopWidget>
 #include <QFile>
 #include <QKeyEvent>
@@ -46,7 +43,6 @@
 #include <QStatusBar>
 #include <QThread>
 #include <QToolBar>
-#include <QToolTip>
 #include <QWebFrame>
 #include <QWebSecurityOrigin>
 #include <QWebSettings>
@@ -67,12 +63,22 @@ const char kRedirectHint[] =
 
 // The window's own keyboard object ("skExt", with the window's bridge as its child "keyboard"),
 // made on first use; null when there is no keyboard object to give.
-ApplicationKeyboardObject* softwareKeyboardObjectOf(QWidget* window, bool create)
+ApplicationKeyboardObject* softwareKeyboardObjectOf(QWidget* window, const WindowContext* makeWith)
 {
     auto* object = window->findChild<ApplicationKeyboardObject*>(QString(), Qt::FindDirectChildrenOnly);
-    if (!object && create)
-        object = orlixSoftwareKeyboard::getInstance(nullptr)->createApplicationObject(window);
+    if (!object && makeWith && makeWith->keyboard)
+        object = makeWith->keyboard()->createApplicationObject(window);
     return object;
+}
+
+// Takes every plug-in out of the frame's document and those of its sub-frames; the engine then
+// lets go of their widgets at once.
+void removePlugIns(QWebFrame* frame)
+{
+    for (QWebElement element : frame->findAllElements(QStringLiteral("object, embed, applet")))
+        element.removeFromDocument();
+    for (QWebFrame* child : frame->childFrames())
+        removePlugIns(child);
 }
 
 void setClockFromTimeServer()
@@ -86,7 +92,8 @@ void setClockFromTimeServer()
 
 } // namespace
 
-LauncherWindow::LauncherWindow(QWebPage* page, WindowOptions* options, QGraphicsScene* scene, QWidget* parent)
+LauncherWindow::LauncherWindow(QWebPage* page, WindowOptions* options, QGraphicsScene* scene, QWidget* parent,
+                               const WindowContext& context)
     : OrlixWindow(page, parent, options && options->useUiMode == 0, options && options->useUiMode == 1,
                   options && options->enableHbbtv)
     , m_view(nullptr)
@@ -98,10 +105,7 @@ LauncherWindow::LauncherWindow(QWebPage* page, WindowOptions* options, QGraphics
     , m_addUrlToRedirect(nullptr)
     , m_splitter(nullptr)
     , m_orlixExt(nullptr)
-    , m_mockTouch(false)
-    , m_listLoader(nullptr)
-    , m_chrome(nullptr)
-    , m_downloads(nullptr)
+    , m_context(context)
 {
     fprintf_ptr(stderr, "### >LauncherWindow::%s[%4d], launchApp=%s\n", __FUNCTION__, __LINE__,
                 options ? options->appName.toLocal8Bit().constData() : "");
@@ -117,8 +121,6 @@ LauncherWindow::LauncherWindow(QWebPage* page, WindowOptions* options, QGraphics
     init();
     if (scene && m_windowOptions.useGraphicsView)
         static_cast<WebViewGraphicsBased*>(m_view)->setScene(scene);
-    createChrome();
-    connect(this->page(), &QWebPage::downloadRequested, this, &LauncherWindow::downloadRequest);
     connect(this, &LauncherWindow::enteredURL, this, static_cast<void (OrlixWindow::*)(const QString&)>(&OrlixWindow::load));
     connect(this, &LauncherWindow::invokeClosePage, this, &LauncherWindow::closePage, Qt::QueuedConnection);
     applyPageAttributes();
@@ -127,6 +129,8 @@ LauncherWindow::LauncherWindow(QWebPage* page, WindowOptions* options, QGraphics
     configureDisplayLayer(QumoSystem::GetInstance()->directFB(), "WEB_WIDTH_FOR_WEBPORTAL", "WEB_HEIGHT_FOR_WEBPORTAL");
     resolveRedirect();
     ScriptWindowFactory::attachTo(this);
+    if (m_context.decorate)
+        m_context.decorate(this);
 }
 
 LauncherWindow::~LauncherWindow()
@@ -139,8 +143,6 @@ LauncherWindow::~LauncherWindow()
         webPage->disconnect(this);
         webPage->mainFrame()->disconnect(this);
     }
-    delete m_listLoader;
-    m_listLoader = nullptr;
     delete m_pLoadingIconLabel;
     m_pLoadingIconLabel = nullptr;
     delete m_loadingMovie;
@@ -216,7 +218,6 @@ void LauncherWindow::initializeView()
                 Qt::UniqueConnection);
         attachObject();
     }
-    m_mockTouch = false;
     connectLoading();
     connectPageBridge();
     applyPrefs();
@@ -231,6 +232,22 @@ void LauncherWindow::initializeView()
         setAddressUrl(m_pendingAddress);
         m_pendingAddress.clear();
     }
+    emit viewInitialized(m_view);
+}
+
+// Plug-in widgets of the page are children of the view: deleted with it while the page still
+// holds them, they would be used after deletion. The page drops its plug-ins first; the new view
+// loads the page again anyway.
+void LauncherWindow::releaseOldView()
+{
+    if (!m_view)
+        return;
+    removePlugIns(page()->mainFrame());
+    QWidget* old = m_view;
+    m_view = nullptr;
+    if (auto* traditional = qobject_cast<WebViewTraditional*>(old))
+        traditional->setPage(nullptr);
+    delete old;
 }
 
 void LauncherWindow::installNetworkAccessManager()
@@ -313,7 +330,6 @@ OrlixExtBase* LauncherWindow::getOrlixExt() const
     return m_orlixExt.data();
 }
 
-// The page events reported to the developer.
 void LauncherWindow::connectPageBridge()
 {
     // An HbbTV application ends itself with destroyApplication(), as Exit would end it.
@@ -324,8 +340,6 @@ void LauncherWindow::connectPageBridge()
     if (page()->metaObject()->indexOfSignal("mediaPlayerStateChanged()") != -1)
         connect(page(), SIGNAL(mediaPlayerStateChanged()), this, SLOT(onMediaPlayerStateChanged()),
                 Qt::UniqueConnection);
-    if (m_windowOptions.useUiMode == 0)
-        connect(page(), &QWebPage::linkHovered, this, &LauncherWindow::showLinkHover, Qt::UniqueConnection);
 }
 
 void LauncherWindow::connectLoading()
@@ -407,7 +421,7 @@ void LauncherWindow::createLoadingIcon()
 {
     if (!m_windowOptions.useLoadingIcon)
         return;
-    const QString file = orlixSettings::getInstance()->getSettings().toHash().value("LOADING_ICON_FILE").toString();
+    const QString& file = m_context.loadingIconFile;
     if (file.isEmpty() || !QFile::exists(file))
         return;
     m_loadingMovie = new QMovie(file);
@@ -493,10 +507,6 @@ bool LauncherWindow::eventFilter(QObject* watched, QEvent* event)
         placeLoadingIcon();
     if (type == QEvent::Close)
         emit onClose(this);
-    if (key && watched->objectName() == QLatin1String("Transparent"))
-        return false; // an overlay's keys belong to the page around it
-    if (m_mockTouch)
-        m_touchMocking.handle(event, m_view, page());
     return false;
 }
 
@@ -572,17 +582,6 @@ QWebElement LauncherWindow::getFocusAndEditableElement(QPoint pos)
     return EditableElement::at(page(), pos);
 }
 
-void LauncherWindow::setTouchMocking(bool on)
-{
-    fprintf_ptr(stderr, "### >LauncherWindow::%s[%4d]\n", __FUNCTION__, __LINE__);
-    m_mockTouch = on;
-}
-
-void LauncherWindow::sendTouchEvent()
-{
-    m_touchMocking.sendTouchEvent(page());
-}
-
 void LauncherWindow::dispatchKeycodeToView(void* event, QEvent::Type type)
 {
     fprintf_ptr(stderr, "### >LauncherWindow::%s[%4d], m_view=%s, type=%d\n", __FUNCTION__, __LINE__,
@@ -618,7 +617,7 @@ void LauncherWindow::keyPressEvent(QKeyEvent* event)
 void LauncherWindow::loadStarted()
 {
     // Callbacks the previous document connected must not outlive it.
-    if (ApplicationKeyboardObject* keyboardObject = softwareKeyboardObjectOf(this, false))
+    if (ApplicationKeyboardObject* keyboardObject = softwareKeyboardObjectOf(this, nullptr))
         keyboardObject->dropScriptConnections();
     if (m_view && !(m_windowOptions.useUiMode == 1 && !m_windowOptions.useSpatialNavi))
         m_view->setFocus(Qt::OtherFocusReason);
@@ -733,7 +732,7 @@ void LauncherWindow::attachObject()
     if (!page() || !page()->mainFrame())
         return;
     if (m_windowOptions.enableOsk) {
-        if (ApplicationKeyboardObject* keyboardObject = softwareKeyboardObjectOf(this, true))
+        if (ApplicationKeyboardObject* keyboardObject = softwareKeyboardObjectOf(this, &m_context))
             keyboardObject->attachTo(page()->mainFrame());
     }
     if (m_windowOptions.userScript)
@@ -742,7 +741,7 @@ void LauncherWindow::attachObject()
 
 void LauncherWindow::attachUserScript()
 {
-    const QString path = orlixSettings::getInstance()->getSettings().toHash().value("USER_SCRIPT_PATH").toString();
+    const QString& path = m_context.userScriptPath;
     QFile script(path);
     if (path.isEmpty() || !script.open(QIODevice::ReadOnly | QIODevice::Text))
         return;
@@ -786,15 +785,6 @@ void LauncherWindow::passCmdToPage(QString cmd)
     emit invokeCmdToPage(cmd); // dropped when there is no extension object to carry it
 }
 
-void LauncherWindow::showLinkHover(const QString& link, const QString& toolTip)
-{
-    fprintf_ptr(stderr, "### >LauncherWindow::%s[%4d], link=%s\n", __FUNCTION__, __LINE__,
-                link.toLocal8Bit().constData());
-    statusBar()->showMessage(link);
-    if (!toolTip.isEmpty())
-        QToolTip::showText(QCursor::pos(), toolTip);
-}
-
 void LauncherWindow::onMediaPlayerStateChanged()
 {
     fprintf_ptr(stderr, "### >LauncherWindow::%s[%4d]\n", __FUNCTION__, __LINE__);
@@ -821,8 +811,8 @@ void LauncherWindow::setVisible(bool visible)
 {
     fprintf_ptr(stderr, "### >LauncherWindow::%s[%4d], visible=%d, m_bHasSoftwareKeyboard=%d\n", __FUNCTION__,
                 __LINE__, visible, m_bHasSoftwareKeyboard);
-    if (!visible && m_bHasSoftwareKeyboard)
-        orlixSoftwareKeyboard::getInstance(nullptr)->hideSoftwareKeyboard();
+    if (!visible && m_bHasSoftwareKeyboard && m_context.keyboard)
+        m_context.keyboard()->hideSoftwareKeyboard();
     if (visible == isVisible())
         return;
     OrlixWindow::setVisible(visible);

@@ -4,7 +4,7 @@
 
 #include "window/orlixwindow.h"
 #include "toolkit/remotekeys.h"
-#include "window/touchmocking.h"
+#include "window/windowcontext.h"
 #include "windowoptions.h"
 
 #include <QEvent>
@@ -13,8 +13,6 @@
 #include <QUrl>
 #include <QWebElement>
 
-class DeveloperChrome;
-class DownloadSaver;
 class OrlixExtBase;
 class orlixExt;
 class QGraphicsScene;
@@ -22,14 +20,13 @@ class QKeyEvent;
 class QLabel;
 class QMouseEvent;
 class QMovie;
-class QNetworkRequest;
 class QSplitter;
-class UrlLoader;
 class WebInspector;
 
 // Built from the application's WindowOptions: chooses its view, configures the page and its
 // network access manager, shows a loading icon, replaces a page that loads for too long with a
-// time-out page, reports URL changes for the checkpoint, and deletes itself when closed.
+// time-out page, reports URL changes for the checkpoint, and deletes itself when closed. The
+// developer's tools are no part of it: they attach from outside, through the context's decorate.
 class LauncherWindow : public OrlixWindow {
     Q_OBJECT
 
@@ -37,8 +34,9 @@ public:
     // The remote's Exit key as the platform's input path delivers it.
     static constexpr int ExitKey = RemoteKeys::Exit;
 
+    // scene: a graphics view's scene to show instead of a new one (a developer's cloned window).
     LauncherWindow(QWebPage* page = nullptr, WindowOptions* options = nullptr, QGraphicsScene* scene = nullptr,
-                   QWidget* parent = nullptr);
+                   QWidget* parent = nullptr, const WindowContext& context = WindowContext::ofProcess());
     ~LauncherWindow() override;
 
     void setPageVisible(bool enable);
@@ -60,6 +58,9 @@ public:
     OrlixExtBase* getOrlixExt() const;
 
     const WindowOptions& windowOptions() const { return m_windowOptions; }
+    // For the developer's switches, which change the window's options as they go.
+    WindowOptions& editableWindowOptions() { return m_windowOptions; }
+    const WindowContext& context() const { return m_context; }
     QString appName() const { return m_windowOptions.appName; }
     QStringList urls() const { return m_windowOptions.urls; }
     bool isHbbtvPage() const;
@@ -72,16 +73,7 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    // Developer chrome: the menus, find bar and tools of a ui mode 0 window (null elsewhere).
-    void createChrome();
-    DeveloperChrome* developerChrome() const { return m_chrome; }
-    WindowOptions& editableWindowOptions() { return m_windowOptions; }
     WebInspector* inspector() const { return m_inspectorWidget; }
-    bool touchMocking() const { return m_mockTouch; }
-    DownloadSaver* downloads() const { return m_downloads; }
-    // Walks the URLs of a list file through the main frame, replacing a walk under way.
-    UrlLoader* startUrlList(const QString& fileName, int timeoutSeconds, int extraTimeSeconds);
-    UrlLoader* listLoader() const { return m_listLoader; }
 
 public slots:
     void setVisible(bool visible) override;
@@ -97,12 +89,6 @@ public slots:
     bool isElementEditable(QWebElement element);
     QWebElement getFocusAndEditableElement();
     QWebElement getFocusAndEditableElement(QPoint pos);
-    void setTouchMocking(bool on);
-    void sendTouchEvent();
-    LauncherWindow* newWindow();
-    LauncherWindow* cloneWindow();
-    // Rebuilds the view as a graphics view or a plain one, and the chrome with it.
-    void toggleWebView(bool graphicsBased);
 
 signals:
     void enteredURL(QString url);
@@ -117,6 +103,8 @@ signals:
     void windowClosed();
     void updateUrl(QString appName, QString url);
     void removeUrlCheckpoint();
+    // initializeView() has built a new view (the first, or one replacing the last).
+    void viewInitialized(QWidget* view);
 
 protected slots:
     void loadStarted();
@@ -127,9 +115,7 @@ protected slots:
     void toggleFullScreenMode(bool on);
     // Puts the window's script objects into each new document of the main frame.
     void attachObject();
-    void showLinkHover(const QString& link, const QString& toolTip);
     void onMediaPlayerStateChanged();
-    void downloadRequest(const QNetworkRequest& request);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -164,7 +150,6 @@ private:
     void focusViewForInjectedEvent();
     void giveSceneFocusToWebItem();
     void releaseOldView();
-    LauncherWindow* openSibling(QGraphicsScene* scene);
 
     QWidget* m_view;
     WebInspector* m_inspectorWidget;
@@ -179,11 +164,7 @@ private:
     QSplitter* m_splitter;
     // Guarded: page script can reach the object's deleteLater.
     QPointer<orlixExt> m_orlixExt;
-    bool m_mockTouch;
-    TouchMocking m_touchMocking;
-    UrlLoader* m_listLoader;
-    DeveloperChrome* m_chrome;
-    DownloadSaver* m_downloads;
+    WindowContext m_context;
 };
 
 #endif

@@ -1,6 +1,5 @@
 #include "window/scriptwindowfactory.h"
 
-#include "orlixsettings.h"
 #include "page/webpagehbbtv.h"
 #include "settingnumber.h"
 #include "window/launcherwindow.h"
@@ -41,7 +40,7 @@ ScriptWindow ScriptWindowFactory::open(const LauncherWindow& opener)
 {
     // Each window costs a page, a thread and megabytes: a page that opens them in a loop must
     // not take the whole set down.
-    const int limit = scriptWindowLimit();
+    const int limit = opener.context().maxScriptWindows;
     if (openScriptWindows(opener.appName()) >= limit) {
         qWarning("Application %s already has %d script window(s) open, the most it may: window.open refused",
                  qPrintable(opener.appName()), limit);
@@ -50,7 +49,7 @@ ScriptWindow ScriptWindowFactory::open(const LauncherWindow& opener)
     WindowOptions options = opener.windowOptions();
     options.maximize = false;
     options.enableHbbtv = true;
-    auto* window = new LauncherWindow(nullptr, &options, nullptr, nullptr);
+    auto* window = new LauncherWindow(nullptr, &options, nullptr, nullptr, opener.context());
     track(window);
     return {window, window, window->page()};
 }
@@ -65,10 +64,9 @@ int ScriptWindowFactory::openScriptWindows(const QString& appName)
     return open;
 }
 
-int ScriptWindowFactory::scriptWindowLimit()
+int ScriptWindowFactory::scriptWindowLimit(const QVariantHash& settings)
 {
     quint64 limit = kDefaultScriptWindows;
-    SettingNumber::read(orlixSettings::getInstance()->getSettings().toHash(), "SETTINGS", "MAX_SCRIPT_WINDOWS",
-                        kMostScriptWindows, &limit);
+    SettingNumber::read(settings, "SETTINGS", "MAX_SCRIPT_WINDOWS", kMostScriptWindows, &limit);
     return int(limit);
 }

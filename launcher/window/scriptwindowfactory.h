@@ -5,6 +5,7 @@
 #include "page/scriptwindowcreator.h"
 
 #include <QString>
+#include <QVariantHash>
 
 class ScriptWindowFactory {
 public:
@@ -15,13 +16,15 @@ public:
 
     // Gives window's page, when it is an HbbTV page, a creator of windows like window.
     static void attachTo(LauncherWindow* window);
-    // A new parentless window with a copy of opener's options, not full screen, HbbTV on; none
-    // once opener's application has as many script windows open as it may.
+    // A new parentless window with a copy of opener's options and its context, not full screen,
+    // HbbTV on; none once opener's application has as many script windows open as its context
+    // allows.
     static ScriptWindow open(const LauncherWindow& opener);
 
     // Main thread: the script windows of appName that are still open.
     static int openScriptWindows(const QString& appName);
-    static int scriptWindowLimit();
+    // The limit the global settings section (SETTINGS) sets.
+    static int scriptWindowLimit(const QVariantHash& settings);
 };
 
 #endif

@@ -1,5 +1,5 @@
-// What the window reports of its page: media state changes, hovered links in developer
-// windows, the frame rate, and the commands it sends, with the trace lines a developer reads.
+// What the window reports of its page: media state changes, the frame rate, and the commands it
+// sends, with the trace lines a developer reads. (Hovered links are the developer tools'.)
 #include "browserservice/orlixextbase.h"
 #include "ext/orlixextfactoryconcrete.h"
 #include "testenvironment.h"
@@ -54,19 +54,6 @@ private slots:
         QVERIFY(!logged("LauncherWindow::onMediaPlayerStateChanged"));
         QVERIFY(QMetaObject::invokeMethod(window->page(), "mediaPlayerStateChanged"));
         QVERIFY(logged("### >LauncherWindow::onMediaPlayerStateChanged["));
-    }
-
-    void hoveredLinksShowOnlyInDeveloperWindows()
-    {
-        LauncherWindow* developer = openWindow(0);
-        developer->show();
-        emit developer->page()->linkHovered("http://127.0.0.1/next", "Next page", QString());
-        QCOMPARE(developer->statusBar()->currentMessage(), QString("http://127.0.0.1/next"));
-        QVERIFY(logged("LauncherWindow::showLinkHover[") && logged("link=http://127.0.0.1/next"));
-
-        LauncherWindow* application = openWindow(2);
-        emit application->page()->linkHovered("http://127.0.0.1/next", QString(), QString());
-        QVERIFY(!application->findChild<QStatusBar*>());
     }
 
     void frameRateGoesToTheDebugLineAndAVisibleStatusBar()

@@ -302,6 +302,28 @@ private slots:
         }
     }
 
+    // The window takes the loading icon and the user script from the context it is handed, not
+    // from the settings file behind it.
+    void handedInContextOverridesTheSettings()
+    {
+        QFile other(m_scriptDir.path() + "/other_script.js");
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.write("window.userScriptRan = 'other';");
+        other.close();
+        WindowContext context = WindowContext::ofProcess();
+        QVERIFY(!context.loadingIconFile.isEmpty()); // the settings name an icon
+        context.loadingIconFile.clear();
+        context.userScriptPath = other.fileName();
+        WindowOptions options;
+        options.useLoadingIcon = true;
+        options.userScript = true;
+        LauncherWindow window(nullptr, &options, nullptr, nullptr, context);
+        QVERIFY(!window.loadingIconLabel());
+        HttpTestServer server;
+        QVERIFY(waitForLoad(&window, server.url("/one")));
+        QCOMPARE(window.page()->mainFrame()->evaluateJavaScript("window.userScriptRan").toString(), QString("other"));
+    }
+
 private:
     QTemporaryDir m_scriptDir;
     QScopedPointer<TestEnvironment> m_env;

@@ -1,4 +1,4 @@
-#include "window/touchmocking.h"
+#include "devtools/touchmocking.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -44,14 +44,18 @@ void TouchMocking::handle(const QEvent* event, QWidget* view, QObject* target)
         }
         break;
     case QEvent::KeyPress: {
-        const QKeyEvent* key = static_cast<const QKeyEvent*>(event);
-        if (key->key() == Qt::Key_F && key->modifiers() == Qt::ControlModifier)
+        if (isSecondFingerKey(static_cast<const QKeyEvent*>(event)))
             toggleSecondFinger(view, target);
         break;
     }
     default:
         break;
     }
+}
+
+bool TouchMocking::isSecondFingerKey(const QKeyEvent* key)
+{
+    return key->key() == Qt::Key_F && key->modifiers() == Qt::ControlModifier;
 }
 
 void TouchMocking::followMouse(const QEvent* event)

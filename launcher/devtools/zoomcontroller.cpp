@@ -1,4 +1,4 @@
-#include "window/zoomcontroller.h"
+#include "devtools/zoomcontroller.h"
 
 #include "toolkit/webattributes.h"
 #include "window/graphicswebview.h"

@@ -1,4 +1,4 @@
-#include "window/urlloader.h"
+#include "devtools/urlloader.h"
 
 #include <QFile>
 #include <QUrl>

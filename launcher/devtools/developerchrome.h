@@ -11,6 +11,7 @@
 
 #include <functional>
 
+class DeveloperTools;
 class FindBar;
 class LauncherWindow;
 class QAction;
@@ -24,7 +25,8 @@ class DeveloperChrome : public QObject {
     Q_OBJECT
 
 public:
-    explicit DeveloperChrome(LauncherWindow* window);
+    // tools: the window's other tools, which some entries drive; the chrome's owner.
+    DeveloperChrome(LauncherWindow* window, DeveloperTools* tools);
     ~DeveloperChrome() override;
 
     // Builds the menus anew on the window's menu bar; the find bar and the zoom stay.
@@ -92,6 +94,7 @@ private:
     WebViewGraphicsBased* graphicsView() const;
 
     LauncherWindow* m_window;
+    DeveloperTools* m_tools;
     ZoomController* m_zoom;
     FindBar* m_searchBar;
     QAction* m_formatAction;

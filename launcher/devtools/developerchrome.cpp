@@ -1,16 +1,17 @@
-#include "window/developerchrome.h"
+#include "devtools/developerchrome.h"
 
 #include "browserservice/pavlovacookiejar.h"
 #include "page/orlixnetwork.h"
 #include "page/webpageextsettings.h"
 #include "toolkit/webattributes.h"
 #include "tracesink.h"
-#include "window/findbar.h"
+#include "devtools/developertools.h"
+#include "devtools/findbar.h"
+#include "devtools/useragentdialog.h"
+#include "devtools/zoomcontroller.h"
 #include "window/launcherwindow.h"
-#include "window/useragentdialog.h"
 #include "window/webinspector.h"
 #include "window/webviewgraphicsbased.h"
-#include "window/zoomcontroller.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -28,9 +29,10 @@
 #include <QWebSettings>
 #include <QtDebug>
 
-DeveloperChrome::DeveloperChrome(LauncherWindow* window)
-    : QObject(window)
+DeveloperChrome::DeveloperChrome(LauncherWindow* window, DeveloperTools* tools)
+    : QObject(tools)
     , m_window(window)
+    , m_tools(tools)
     , m_zoom(new ZoomController(window))
     , m_searchBar(new FindBar(window->page(), window))
     , m_formatAction(nullptr)
@@ -100,7 +102,7 @@ void DeveloperChrome::addPageActions(QMenu* menu, std::initializer_list<int> act
 void DeveloperChrome::buildFileMenu()
 {
     QMenu* file = addMenu(QStringLiteral("&File"));
-    addEntry(file, QStringLiteral("New Window"), QKeySequence::New, [this] { m_window->newWindow(); });
+    addEntry(file, QStringLiteral("New Window"), QKeySequence::New, [this] { m_tools->newWindow(); });
     QAction* open = file->addAction(tr("Open File..."));
     open->setShortcut(QKeySequence::Open);
     connect(open, SIGNAL(triggered()), m_window, SLOT(openFile()));
@@ -174,8 +176,8 @@ void DeveloperChrome::buildDevelopMenu()
     addToggle(develop, QStringLiteral("Toggle Frame Flattening"),
               attribute(PlatformWebAttribute::FrameFlatteningEnabled), QKeySequence(),
               [this](bool on) { toggleFrameFlattening(on); });
-    addToggle(develop, QStringLiteral("Toggle touch mocking"), m_window->touchMocking(),
-              QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_T), [this](bool on) { m_window->setTouchMocking(on); });
+    addToggle(develop, QStringLiteral("Toggle touch mocking"), m_tools->touchMocking(),
+              QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_T), [this](bool on) { m_tools->setTouchMocking(on); });
     develop->addSeparator();
     addToggle(develop, QStringLiteral("Enable Local Storage"), attribute(PlatformWebAttribute::LocalStorageEnabled),
               QKeySequence(), [this](bool on) { toggleLocalStorage(on); });
@@ -226,7 +228,7 @@ void DeveloperChrome::buildGraphicsViewMenu(QMenu* develop)
     menu->addSeparator();
     dependent << addEntry(menu, QStringLiteral("Animated Flip"), QKeySequence(), [this] { animatedFlip(); });
     dependent << addEntry(menu, QStringLiteral("Animated Y-Flip"), QKeySequence(), [this] { animatedYFlip(); });
-    dependent << addEntry(menu, QStringLiteral("Clone Window"), QKeySequence(), [this] { m_window->cloneWindow(); });
+    dependent << addEntry(menu, QStringLiteral("Clone Window"), QKeySequence(), [this] { m_tools->cloneWindow(); });
     menu->addSeparator();
     dependent << addToggle(menu, QStringLiteral("Show FPS"), options.showFps, QKeySequence(),
                            [this](bool on) { showFPS(on); });
@@ -336,7 +338,7 @@ void DeveloperChrome::toggleResizesToContents(bool on)
 
 void DeveloperChrome::toggleWebView(bool graphicsBased)
 {
-    m_window->toggleWebView(graphicsBased);
+    m_tools->toggleWebView(graphicsBased);
 }
 
 void DeveloperChrome::toggleInterruptingJavaScriptEnabled(bool on)
@@ -489,5 +491,5 @@ void DeveloperChrome::loadURLListFromFile()
                                                           tr("Text Files (*.txt);;All Files (*)"), nullptr,
                                                           QFileDialog::DontUseNativeDialog);
     if (!fileName.isEmpty())
-        m_window->startUrlList(fileName, 0, 0);
+        m_tools->startUrlList(fileName, 0, 0);
 }

@@ -1,4 +1,4 @@
-#include "window/downloadsaver.h"
+#include "devtools/downloadsaver.h"
 
 #include "tracesink.h"
 

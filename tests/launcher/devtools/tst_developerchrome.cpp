@@ -1,20 +1,24 @@
-// The developer chrome of a launcher window: which windows get it, its menus, zoom, the find
-// bar, the dialogs (each answered by the test), downloads, the view switch under a page with a
-// plug-in, and sibling windows.
+// The developer's tools beside the launcher window: which windows get them, the chrome's menus,
+// zoom, the find bar, the dialogs (each answered by the test), downloads, the view switch under a
+// page with a plug-in, and sibling windows.
 #include "browserservice/networkaccessmanagerfactory.h"
 #include "httptestserver.h"
 #include "page/networkaccessmanagerfactoryimpl.h"
 #include "page/orlixnetwork.h"
 #include "page/webpageextsettings.h"
 #include "testenvironment.h"
+#include "tracerecorder.h"
 #include "toolkit/webattributes.h"
-#include "window/developerchrome.h"
-#include "window/findbar.h"
+#include "devtools/developerchrome.h"
+#include "devtools/developersession.h"
+#include "devtools/developertools.h"
+#include "devtools/downloadsaver.h"
+#include "devtools/findbar.h"
+#include "devtools/useragentdialog.h"
+#include "devtools/zoomcontroller.h"
 #include "window/graphicswebview.h"
 #include "window/launcherwindow.h"
-#include "window/useragentdialog.h"
 #include "window/webviewgraphicsbased.h"
-#include "window/zoomcontroller.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,6 +28,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QPrintPreviewDialog>
@@ -38,14 +43,16 @@
 
 namespace {
 
-// A developer window (or another kind), deleted at the end of the test.
+// A window made as developer windows are, with their tools where the kind takes them (another
+// kind than a developer window takes none), deleted at the end of the test.
 struct Window {
     explicit Window(int uiMode = 0, bool graphicsBased = false)
     {
         WindowOptions options;
         options.useUiMode = uiMode;
         options.useGraphicsView = graphicsBased;
-        window = new LauncherWindow(nullptr, &options, nullptr, nullptr);
+        window = new LauncherWindow(nullptr, &options, nullptr, nullptr,
+                                    DeveloperTools::developerContext(WindowContext::ofProcess()));
         window->resize(800, 600);
         window->show();
     }
@@ -58,7 +65,8 @@ struct Window {
         window->page()->mainFrame()->setHtml(html, QUrl("http://127.0.0.1/"));
         return !finished.isEmpty() || finished.wait(10000);
     }
-    DeveloperChrome* chrome() const { return window->developerChrome(); }
+    DeveloperTools* tools() const { return DeveloperTools::of(window); }
+    DeveloperChrome* chrome() const { return tools() ? tools()->chrome() : nullptr; }
 
     QPointer<LauncherWindow> window;
 };
@@ -173,6 +181,53 @@ private slots:
         QMenuBar* bar = window->findChild<QMenuBar*>();
         QCOMPARE(bar && !bar->actions().isEmpty(), hasChrome);
         QCOMPARE(window->findChild<FindBar*>() != nullptr, hasChrome);
+    }
+
+    // A TV window, made as the manager makes every application's (ui mode 2, the process's own
+    // context), carries no developer tool and takes none: no menus, no find bar, and a page's
+    // download request fetches nothing. The command line's developer window has them, and so do
+    // the windows it opens.
+    void tvWindowHasNoDeveloperTools()
+    {
+        WindowOptions application;
+        QCOMPARE(application.useUiMode, 2);
+        QPointer<LauncherWindow> tv = new LauncherWindow(nullptr, &application);
+        QVERIFY(!DeveloperTools::of(tv));
+        QVERIFY(!DeveloperTools::attach(tv));
+        QVERIFY(!tv->findChild<FindBar*>());
+        QMenuBar* bar = tv->findChild<QMenuBar*>();
+        QVERIFY(!bar || bar->actions().isEmpty());
+        emit tv->page()->downloadRequested(QNetworkRequest(QUrl("http://127.0.0.1:1/file.bin")));
+        QVERIFY(!tv->findChild<DownloadSaver*>());
+        QVERIFY(!tv->findChild<QNetworkAccessManager*>(QString(), Qt::FindDirectChildrenOnly));
+        delete tv.data();
+
+        const QList<LauncherWindow*> opened = DeveloperSession::openUrls(WindowOptions(), {"about:blank"});
+        QCOMPARE(opened.size(), 1);
+        QPointer<LauncherWindow> developer = opened.first();
+        QCOMPARE(developer->windowOptions().useUiMode, 0);
+        QVERIFY(DeveloperTools::of(developer) && DeveloperTools::of(developer)->chrome());
+        QVERIFY(developer->findChild<FindBar*>());
+        QPointer<LauncherWindow> sibling = DeveloperTools::of(developer)->newWindow();
+        QVERIFY(DeveloperTools::of(sibling));
+        delete sibling.data();
+        delete developer.data();
+    }
+
+    // A hovered link shows in a developer window's status bar, with its trace line; a TV window
+    // gets no status bar from it.
+    void hoveredLinksShowOnlyInDeveloperWindows()
+    {
+        TraceRecorder traces;
+        Window developer;
+        emit developer->page()->linkHovered("http://127.0.0.1/next", "Next page", QString());
+        QCOMPARE(developer->statusBar()->currentMessage(), QString("http://127.0.0.1/next"));
+        QVERIFY(TraceRecorder::contains("LauncherWindow::showLinkHover[")
+                && TraceRecorder::contains("link=http://127.0.0.1/next"));
+
+        Window application(2);
+        emit application->page()->linkHovered("http://127.0.0.1/next", QString(), QString());
+        QVERIFY(!application->findChild<QStatusBar*>());
     }
 
     // Every menu and entry in order, with shortcuts and the check states of a fresh window.
@@ -430,18 +485,18 @@ private slots:
     void newAndClonedWindows()
     {
         Window window(0, true);
-        QPointer<LauncherWindow> fresh = window->newWindow();
+        QPointer<LauncherWindow> fresh = window.tools()->newWindow();
         QVERIFY(fresh);
-        QVERIFY(fresh->developerChrome());
+        QVERIFY(DeveloperTools::of(fresh)->chrome());
         QVERIFY(fresh->page() != window->page());
-        QPointer<LauncherWindow> clone = window->cloneWindow();
+        QPointer<LauncherWindow> clone = window.tools()->cloneWindow();
         QVERIFY(clone);
         QCOMPARE(static_cast<QGraphicsView*>(clone->getView())->scene(),
                  static_cast<QGraphicsView*>(window->getView())->scene());
         delete clone.data();
         delete fresh.data();
         Window plain;
-        QVERIFY(!plain->cloneWindow()); // offered only with the graphics view
+        QVERIFY(!plain.tools()->cloneWindow()); // offered only with the graphics view
     }
 
     void selectElementsMarksTheMatches()

@@ -1,4 +1,8 @@
-// Touch mocking: mouse presses and Ctrl+F become touch events that the page's script receives.
+// Touch mocking of a developer window: mouse presses and Ctrl+F become touch events that the
+// page's script receives.
+#include "devtools/developerchrome.h"
+#include "devtools/developertools.h"
+#include "devtools/findbar.h"
 #include "shownwindow.h"
 #include "testenvironment.h"
 
@@ -33,7 +37,11 @@ private slots:
 
     void init()
     {
-        m_window.reset(new ShownWindow(WindowOptions{}));
+        WindowOptions developer;
+        developer.useUiMode = 0;
+        m_window.reset(new ShownWindow(developer));
+        m_tools = DeveloperTools::attach(m_window->get());
+        QVERIFY(m_tools);
         QVERIFY(m_window->show(kTouchLog));
     }
 
@@ -49,7 +57,7 @@ private slots:
 
     void mouseDragBecomesOneFinger()
     {
-        (*m_window)->setTouchMocking(true);
+        m_tools->setTouchMocking(true);
         QWidget* view = m_window->pointerTarget();
         sendMouse(view, QEvent::MouseButtonPress, QPoint(30, 40), Qt::LeftButton);
         sendMouse(view, QEvent::MouseMove, QPoint(35, 42), Qt::NoButton); // not held: no touch
@@ -57,14 +65,14 @@ private slots:
         sendMouse(view, QEvent::MouseButtonRelease, QPoint(50, 60), Qt::NoButton);
         QCOMPARE(touchLog(), QStringList({"touchstart 30:40", "touchmove 50:60", "touchend 50:60"}));
 
-        (*m_window)->setTouchMocking(false);
+        m_tools->setTouchMocking(false);
         sendMouse(view, QEvent::MouseButtonPress, QPoint(10, 10), Qt::LeftButton);
         QCOMPARE(touchLog().size(), 3);
     }
 
     void controlFPutsDownAndLiftsASecondFinger()
     {
-        (*m_window)->setTouchMocking(true);
+        m_tools->setTouchMocking(true);
         QWidget* view = m_window->pointerTarget();
         QCursor::setPos(view->mapToGlobal(QPoint(200, 100)));
         sendMouse(view, QEvent::MouseButtonPress, QPoint(30, 40), Qt::LeftButton);
@@ -77,6 +85,14 @@ private slots:
                                           "touchend 200:100", "touchmove 40:40", "touchend 40:40"}));
         QTest::keyClick((*m_window)->getView(), Qt::Key_F); // without Control: no finger
         QCOMPARE(touchLog().size(), 6);
+        // While mocking, Ctrl+F is the finger's, not the shortcut of the developer's find bar;
+        // once mocking is off it is the find bar's again.
+        FindBar* findBar = m_tools->chrome()->findBar();
+        QVERIFY(findBar->isHidden());
+        m_tools->setTouchMocking(false);
+        QTest::keyClick((*m_window)->getView(), Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(findBar->isVisible());
+        QCOMPARE(touchLog().size(), 6);
     }
 
     void cleanupTestCase() { m_env.reset(); }
@@ -86,6 +102,7 @@ private:
 
     QScopedPointer<TestEnvironment> m_env;
     QScopedPointer<ShownWindow> m_window;
+    DeveloperTools* m_tools = nullptr;
 };
 
 QTEST_MAIN(tst_TouchMocking)

@@ -1,4 +1,4 @@
-#include "window/useragentdialog.h"
+#include "devtools/useragentdialog.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

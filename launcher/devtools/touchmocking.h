@@ -6,6 +6,7 @@
 #include <QTouchEvent>
 
 class QEvent;
+class QKeyEvent;
 class QWidget;
 
 // Point 0 follows the mouse while its left button is held; point 1 is a fixed second finger
@@ -20,6 +21,9 @@ public:
     void sendTouchEvent(QObject* target);
 
     const QList<QTouchEvent::TouchPoint>& points() const { return m_mockTouchPoints; }
+
+    // Ctrl+F, which puts the second finger down and lifts it again.
+    static bool isSecondFingerKey(const QKeyEvent* key);
 
 private:
     void followMouse(const QEvent* event);

@@ -1,8 +1,9 @@
-#include "window/developersession.h"
+#include "devtools/developersession.h"
 
+#include "devtools/developertools.h"
+#include "devtools/urlloader.h"
 #include "utilities.h"
 #include "window/launcherwindow.h"
-#include "window/urlloader.h"
 #include "windowoptions.h"
 
 #include <QApplication>
@@ -13,7 +14,8 @@ LauncherWindow* DeveloperSession::openWindow(const WindowOptions& base)
     options.useUiMode = 0;
     // A developer session is over when its windows are; the set's own start keeps serving.
     QApplication::setQuitOnLastWindowClosed(true);
-    auto* window = new LauncherWindow(nullptr, &options, nullptr, nullptr);
+    auto* window = new LauncherWindow(nullptr, &options, nullptr, nullptr,
+                                      DeveloperTools::developerContext(WindowContext::ofProcess()));
     window->resize(1024, 768);
     if (options.maximize)
         window->showMaximized();
@@ -37,7 +39,7 @@ LauncherWindow* DeveloperSession::runRobot(const WindowOptions& base, const QStr
                                            int extraTimeSeconds)
 {
     LauncherWindow* window = openWindow(base);
-    UrlLoader* loader = window->startUrlList(listFile, timeoutSeconds, extraTimeSeconds);
+    UrlLoader* loader = DeveloperTools::of(window)->startUrlList(listFile, timeoutSeconds, extraTimeSeconds);
     if (!loader->isListReadable())
         appQuit(1, "Can't open list file");
     auto finish = [] { QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection); };

@@ -1,4 +1,4 @@
-#include "window/findbar.h"
+#include "devtools/findbar.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
