@@ -57,7 +57,8 @@ orlixWebManager::orlixWebManager(WindowOptions* data)
     , m_resolutionHeight(0)
     , m_applyChangeResolution(false)
     , m_recoverFromLastCheckpoint(false)
-    , m_preloader(new SilentPreloader([this](const QString& appName) { return loadOptionsFromIni(appName); }, this))
+    , m_preloader(new SilentPreloader([this](const QString& appName) { return loadOptionsFromIni(appName); },
+                                      [this] { return windowContext(); }, this))
     , m_memoryRelief(m_qlUiList, m_preloader, [this] { return m_portalWindow; }, &getCurrentLauncherWindow,
                      [this](LauncherWindow* window) { requestClose(window, true); })
     , m_memoryPressure(new MemoryPressure(m_memoryRelief.steps(), this))
@@ -410,7 +411,7 @@ bool orlixWebManager::initWebApp(const LaunchRequest& request)
     updateEnvFromAPM();
     WindowOptions options = optionsFor(request);
 
-    LauncherWindow* window = new LauncherWindow(nullptr, &options, nullptr, nullptr);
+    LauncherWindow* window = new LauncherWindow(nullptr, &options, nullptr, nullptr, windowContext());
     LaunchTimeline::instance().windowCreated(window);
     setLowMemoryThreshold(options.lowMemoryThresholdInKb);
     setMemorySecurityThreshold(options.memorySecurityThreshold);
@@ -437,6 +438,13 @@ bool orlixWebManager::initWebApp(const LaunchRequest& request)
     if (m_resolutionWidth > 0 && m_resolutionHeight > 0)
         changeResolution(window, m_resolutionWidth, m_resolutionHeight);
     return true;
+}
+
+WindowContext orlixWebManager::windowContext() const
+{
+    WindowContext context = WindowContext::ofProcess();
+    context.keyboard = [this] { return m_softwareKeyboard; };
+    return context;
 }
 
 // Lists the window and gives it the links every window of an application has; a launched one

@@ -7,6 +7,7 @@
 #include "manager/windowregistry.h"
 #include "memory/enginememorybudget.h"
 #include "osk/keyboardresolutionpolicy.h"
+#include "window/windowcontext.h"
 #include "windowoptions.h"
 
 #include <QList>
@@ -135,6 +136,8 @@ private:
     WindowOptions optionsFor(const LaunchRequest& request) const;
     bool initWebApp(const LaunchRequest& request);
     void registerWindow(LauncherWindow* window, const LaunchRequest& request);
+    // What the manager hands each window it builds: its own keyboard and the settings' values.
+    WindowContext windowContext() const;
     void connectCheckpoint(LauncherWindow* window, const LaunchRequest& request);
     void connectKeyboard(LauncherWindow* window);
     void forgetCheckpointOf(LauncherWindow* window);

@@ -8,9 +8,10 @@
 #include <QWebFrame>
 #include <QWebPage>
 
-SilentPreloader::SilentPreloader(OptionsSource optionsOf, QObject* parent)
+SilentPreloader::SilentPreloader(OptionsSource optionsOf, ContextSource contextOf, QObject* parent)
     : QObject(parent)
     , m_optionsOf(std::move(optionsOf))
+    , m_contextOf(std::move(contextOf))
     , m_deletionDelayMs(kDeletionDelayMs)
 {
 }
@@ -78,7 +79,7 @@ LauncherWindow* SilentPreloader::createWindow(const QString& appName, const QStr
     WindowOptions options = m_optionsOf(appName);
     options.useUiMode = 2;
     options.useWebGL = false;
-    LauncherWindow* window = new LauncherWindow(nullptr, &options, nullptr, nullptr);
+    LauncherWindow* window = new LauncherWindow(nullptr, &options, nullptr, nullptr, m_contextOf());
     // It never took the application manager's focus and resources, so it gives none back.
     window->hintPreloadWindow();
     window->load(url);

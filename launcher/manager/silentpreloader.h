@@ -3,6 +3,7 @@
 #define YVK_SILENTPRELOADER_H
 
 #include "manager/preloadlist.h"
+#include "window/windowcontext.h"
 #include "windowoptions.h"
 
 #include <QList>
@@ -24,10 +25,12 @@ class SilentPreloader : public QObject {
 public:
     // An application's options, as a launch reads them.
     using OptionsSource = std::function<WindowOptions(const QString& appName)>;
+    // What a window of the manager's is handed: its keyboard and the settings' values.
+    using ContextSource = std::function<WindowContext()>;
 
     static constexpr int kDeletionDelayMs = 20000;
 
-    explicit SilentPreloader(OptionsSource optionsOf, QObject* parent = nullptr);
+    SilentPreloader(OptionsSource optionsOf, ContextSource contextOf, QObject* parent = nullptr);
 
     // Loads the first page 1 ms from now; an empty list starts nothing.
     void start(const PreloadList& list);
@@ -49,6 +52,7 @@ private:
     bool isPreloadWindow(const QWindow* window) const;
 
     OptionsSource m_optionsOf;
+    ContextSource m_contextOf;
     PreloadList m_list;
     // Guarded: a page may close its own window (script, Exit key) before the deletion.
     QVector<QPointer<LauncherWindow>> m_preloadWindows;

@@ -117,7 +117,7 @@ private slots:
 
     void aPageThatNeverLaysOutStopsTheChain()
     {
-        SilentPreloader preloader(defaultOptionsOf);
+        SilentPreloader preloader(defaultOptionsOf, &WindowContext::ofProcess);
         preloader.setDeletionDelay(100);
         preloader.start(PreloadList::parse(QString("A^%1+B^%2+C^%3")
                                                .arg(m_server.url("/first").toString(),
@@ -134,7 +134,7 @@ private slots:
 
     void aWindowClosedByItsPageIsNotDeletedTwice()
     {
-        SilentPreloader preloader(defaultOptionsOf);
+        SilentPreloader preloader(defaultOptionsOf, &WindowContext::ofProcess);
         preloader.setDeletionDelay(60000);
         preloader.start(PreloadList::parse("A^" + m_server.url("/closing").toString()));
         QTRY_COMPARE(preloader.windows().size(), 1);
