@@ -96,9 +96,8 @@ make_sysroot
 check_qt_versions
 register_binfmt
 
-cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE="${CMAKE_BUILD_TYPE:-RelWithDebInfo}" \
-  -DCMAKE_TOOLCHAIN_FILE="$here/cmake/toolchain-mipsel.cmake" -DYVK_MIPSEL_SYSROOT="$sysroot" \
-  >/dev/null
+cmake -S "$here" --preset mipsel -B "$build" -DYVK_MIPSEL_SYSROOT="$sysroot" \
+  ${CMAKE_BUILD_TYPE:+-DCMAKE_BUILD_TYPE="$CMAKE_BUILD_TYPE"} >/dev/null
 cmake --build "$build" -j "$(nproc)"
 # What the set's kernel does and qemu-user does not, for the emulated programs only.
 "$triple-gcc" --sysroot="$sysroot" -shared -fPIC -O2 -o "$build/qemu-target-shims.so" \
