@@ -37,11 +37,11 @@ std::string DetachedProcess::findOnPath(const std::string& name)
 
 pid_t DetachedProcess::start(const std::string& name)
 {
-    SpawnRequest request;
+    yvk::SpawnRequest request;
     request.program = findOnPath(name);
     if (request.program.empty())
         return -1;
     request.arguments = {name};
     request.detached = true;
-    return ProcessSpawner::spawn(request);
+    return yvk::ProcessSpawner::spawn(request);
 }

@@ -8,6 +8,8 @@
 
 extern char** environ;
 
+namespace yvk {
+
 namespace {
 // What the children report through the pipe; end of file without ExecFailed means the exec ran.
 struct Report
@@ -161,3 +163,5 @@ pid_t ProcessSpawner::spawn(const SpawnRequest& request, int* error)
         reap(child);
     return started;
 }
+
+} // namespace yvk

@@ -1,12 +1,14 @@
 // Starts a program with fork and exec, without a shell, so no caller's text is ever parsed as a
 // command line. The started program gets none of this process's descriptors beyond standard
 // input, output and error, an empty signal mask and the default SIGPIPE, whatever the caller had.
-#ifndef YVK_PROCESSSPAWNER_H
-#define YVK_PROCESSSPAWNER_H
+#ifndef YVK_PROCESS_PROCESSSPAWNER_H
+#define YVK_PROCESS_PROCESSSPAWNER_H
 
 #include <string>
 #include <sys/types.h>
 #include <vector>
+
+namespace yvk {
 
 struct SpawnRequest
 {
@@ -31,5 +33,7 @@ public:
     // to be waited for by the caller; one whose exec failed has been waited for already.
     static pid_t spawn(const SpawnRequest& request, int* error = nullptr);
 };
+
+} // namespace yvk
 
 #endif

@@ -17,6 +17,8 @@
 #include <unistd.h>
 
 namespace fs = std::filesystem;
+using yvk::ProcessSpawner;
+using yvk::SpawnRequest;
 
 namespace {
 class ProcessSpawnerTest : public ::testing::Test

@@ -48,7 +48,7 @@ pid_t LaunchRecord::start(int outputFd, std::string* error) const
         *error = "no launcher has been seen yet";
         return -1;
     }
-    SpawnRequest request;
+    yvk::SpawnRequest request;
     request.program = m_program;
     request.arguments = m_arguments;
     request.environment = &m_environment;
@@ -56,7 +56,7 @@ pid_t LaunchRecord::start(int outputFd, std::string* error) const
     request.newSession = true;
     request.outputFd = outputFd;
     int failure = 0;
-    const pid_t child = ProcessSpawner::spawn(request, &failure);
+    const pid_t child = yvk::ProcessSpawner::spawn(request, &failure);
     if (child < 0)
         *error = "cannot run " + m_program + ": " + std::strerror(failure);
     return child;

@@ -16,11 +16,11 @@ const unsigned long kMacTextLength = 17;
 // The shell shares our standard streams and environment, none of our other descriptors.
 pid_t spawnShell(const char* commandLine)
 {
-    SpawnRequest request;
+    yvk::SpawnRequest request;
     request.program = "/bin/sh";
     request.arguments = {"/bin/sh", "-c", commandLine};
     request.stdinFromDevNull = false;
-    return ProcessSpawner::spawn(request);
+    return yvk::ProcessSpawner::spawn(request);
 }
 
 // Exit status of pid, or -1 when it could not be collected or did not exit normally.
