@@ -12,13 +12,14 @@ sysroot="${YVK_MIPSEL_SYSROOT:-/var/cache/yvk-mipsel-sysroot}"
 triple=mipsel-linux-gnu
 
 # The target's libraries: Debian's mipsel packages cannot sit beside the host's amd64 ones.
-# The engine's audio and video elements exist only where GStreamer's base plugins are installed.
+# The engine's audio and video elements exist only where GStreamer's base plugins are installed;
+# the formats TV applications ship (H.264 and AAC in MP4) need the same plugins as on the host.
 SYSROOT_PACKAGES=(
   libc6-dev libstdc++-12-dev
   qtbase5-dev libqt5webkit5-dev libqt5svg5-dev
   libdirectfb-dev
   libgtest-dev libgmock-dev
-  gstreamer1.0-plugins-base
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav
 )
 DEBIAN_SOURCES=(
   "deb http://deb.debian.org/debian bookworm main"
