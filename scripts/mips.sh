@@ -112,4 +112,8 @@ export QEMU_SET_ENV="LD_PRELOAD=$build/qemu-target-shims.so"
 # GStreamer finds no plugins in its built-in directory under qemu: name the sysroot's.
 export GST_PLUGIN_SYSTEM_PATH_1_0="$sysroot/usr/lib/$triple/gstreamer-1.0"
 cd "$build"
-ctest --output-on-failure -j "$(nproc)" "$@"
+# Under qemu-user the kernel names qemu as the program of every emulated process (/proc/<pid>/exe)
+# and puts its binfmt wrapper first in the command line, so the guard can neither recognise nor
+# restart a launcher there: the guard's end-to-end test runs in the host suite only; its unit
+# tests run here.
+ctest --output-on-failure -j "$(nproc)" -E '^tst_launcher_guard$' "$@"
