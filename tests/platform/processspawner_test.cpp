@@ -73,8 +73,10 @@ TEST_F(ProcessSpawnerTest, TheChildGetsItsArgumentsEnvironmentDirectoryAndStream
     const std::string script = "echo \"$0|$1|${YVK_SPAWN_PROBE}|${HOME:-no home}|$(pwd)\";"
                                "readlink /proc/self/fd/0;"
                                "if [ -e /proc/self/fd/$1 ]; then echo leaked; else echo closed; fi";
+    // Where "/dev/null" leads from here (under qemu-user, into the target's sysroot).
+    const std::string devNull = fs::read_symlink("/proc/self/fd/" + std::to_string(leaky)).string();
     EXPECT_EQ(runChild(request, script),
-              "first argument|" + std::to_string(leaky) + "|given|no home|" + m_dir + "\n/dev/null\nclosed\n");
+              "first argument|" + std::to_string(leaky) + "|given|no home|" + m_dir + "\n" + devNull + "\nclosed\n");
     close(leaky);
 }
 
