@@ -36,6 +36,34 @@ function(yvk_add_pkgconfig target description requires)
           DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 endfunction()
 
+# yvk_install_library(<target> DESCRIPTION <text> [REQUIRES <pkg-config modules>]
+#                     [HEADERS <header> ...] [VERSIONED])
+# makes a shared library of the tree one that others build on, in the build tree as once
+# installed: its own folder is its include folder (the install's include folder once installed),
+# it finds the tree's libraries beside itself ($ORIGIN), and the library, its headers and a .pc
+# file are installed. VERSIONED gives it the project's version and an soname of the major one.
+# Built into <build>/lib like every shared library of the tree (CMAKE_LIBRARY_OUTPUT_DIRECTORY).
+function(yvk_install_library target)
+  cmake_parse_arguments(L "VERSIONED" "DESCRIPTION;REQUIRES" "HEADERS" ${ARGN})
+  if(NOT L_DESCRIPTION)
+    message(FATAL_ERROR "yvk_install_library(${target}): DESCRIPTION missing")
+  endif()
+  target_include_directories(${target} PUBLIC
+    $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}>
+    $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+  if(L_VERSIONED)
+    set_target_properties(${target} PROPERTIES
+      VERSION ${PROJECT_VERSION}
+      SOVERSION ${PROJECT_VERSION_MAJOR})
+  endif()
+  yvk_relative_rpath(${target})
+  install(TARGETS ${target} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  if(L_HEADERS)
+    install(FILES ${L_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+  endif()
+  yvk_add_pkgconfig(${target} "${L_DESCRIPTION}" "${L_REQUIRES}")
+endfunction()
+
 # Under the cross build's emulator every program runs many times slower than natively: the tests'
 # hang guards grow with it.
 if(CMAKE_CROSSCOMPILING_EMULATOR)

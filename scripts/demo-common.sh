@@ -1,5 +1,7 @@
 # Sourced by the demo's scripts: builds what the demo runs, installs it into a device root and
 # starts its slow server. Expects $here (the tree) and $build (the build folder).
+source "$here/scripts/lib/wait.sh"
+source "$here/scripts/lib/xvfb.sh"
 
 # A PC keyboard lacks keys of the remote: the demo's input plugin turns Escape into Exit, F1 to F4
 # into the colour keys and Backspace into Back.
@@ -22,10 +24,7 @@ demo_install() {
   mkdir -p "$root/applications/YVK/demo/apps"
   python3 "$here/demo/slowserver.py" --directory "$root/applications/YVK/demo/apps" --port-file "$port_file" &
   slow_server_pid=$!
-  for _ in $(seq 100); do
-    [ -s "$port_file" ] && break
-    sleep 0.1
-  done
+  wait_until 10 test -s "$port_file" || { echo "the demo's slow server did not start" >&2; return 1; }
   bash "$here/scripts/demo-setup.sh" "$root" "$(cat "$port_file")"
   export YVK_DEVICE_ROOT="$root" YVK_RUNTIME_DIR="$runtime"
   unset YVK_SETTING
@@ -35,14 +34,3 @@ demo_install() {
   export PATH="$build/launcher:$build/tools:$PATH"
 }
 
-# demo_xvfb <display number>: a 1280 x 720 screen without window manager, as on the set
-# (its process id in $xvfb_pid).
-demo_xvfb() {
-  Xvfb ":$1" -screen 0 1280x720x24 -nolisten tcp &
-  xvfb_pid=$!
-  export DISPLAY=":$1" QT_QPA_PLATFORM=xcb
-  for _ in $(seq 50); do
-    [ -e "/tmp/.X11-unix/X$1" ] && break
-    sleep 0.1
-  done
-}

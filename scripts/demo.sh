@@ -40,6 +40,6 @@ fi
 display="${YVK_XVFB_DISPLAY:-99}"
 echo "No display: running under Xvfb on :$display."
 echo "Take a screenshot with:  DISPLAY=:$display QT_QPA_PLATFORM=xcb $build/tools/yvkshot shot.png"
-demo_xvfb "$display"
-trap 'kill $xvfb_pid $slow_server_pid 2>/dev/null || true' EXIT
+trap 'kill ${xvfb_pid:-} $slow_server_pid 2>/dev/null || true' EXIT
+start_xvfb "$display"
 launch

@@ -22,9 +22,7 @@ if [ ${#targets[@]} -eq 0 ]; then
   mapfile -t targets < <(sed -n 's/^yvk_add_fuzz_target(\([a-z_]*\).*/\1/p' "$here/tests/fuzz/CMakeLists.txt")
 fi
 
-CC=clang-14 CXX=clang++-14 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DBUILD_TESTING=OFF -DYVK_FUZZ=ON -DYVK_SANITIZE=address,undefined \
-  -DCMAKE_C_FLAGS=-fno-sanitize-recover=all -DCMAKE_CXX_FLAGS=-fno-sanitize-recover=all >/dev/null
+cmake -S "$here" --preset fuzz -B "$build" >/dev/null
 for target in "${targets[@]}"; do
   nice -n 5 cmake --build "$build" -j "$(nproc)" --target "$target"
 done

@@ -59,17 +59,19 @@ deaths_count() {
   yvkctl deaths 2>/dev/null | grep -c .
 }
 
+# True when a launcher other than PID runs APP.
+new_launcher_runs() {
+  [ "$(rig_launcher_pid)" != "$1" ] && [ "$(yvkctl --timeout 10 running-app 2>/dev/null)" = "$2" ]
+}
+
+# True when DEATHS deaths are recorded and a launcher other than PID is on its own application.
+on_portal_after() {
+  [ "$(deaths_count)" -ge "$1" ] && new_launcher_runs "$2" "$home"
+}
+
 # Waits up to 60 s for the launcher on its own application with DEATHS deaths recorded; true then.
 wait_for_portal_after() {
-  local deaths="$1" pid="$2"
-  for _ in $(seq 600); do
-    if [ "$(deaths_count)" -ge "$deaths" ] && [ "$(rig_launcher_pid)" != "$pid" ] \
-       && [ "$(yvkctl --timeout 10 running-app 2>/dev/null)" = "$home" ]; then
-      return 0
-    fi
-    sleep 0.1
-  done
-  return 1
+  wait_until 60 on_portal_after "$1" "$2"
 }
 
 # The last two deaths are CAUSE with APP.
@@ -97,14 +99,7 @@ kill_rounds() {
     expected_path="/${expected#*^http://*/}"
     ok=0
     if [ -n "$expected" ] && rig_wait_request "$expected_path" "$killed_at" 60 >/dev/null; then
-      for _ in $(seq 600); do
-        if [ "$(rig_launcher_pid)" != "$pid" ] \
-           && [ "$(yvkctl --timeout 10 running-app 2>/dev/null)" = "$expected_app" ]; then
-          ok=1
-          break
-        fi
-        sleep 0.1
-      done
+      wait_until 60 new_launcher_runs "$pid" "$expected_app" && ok=1
     fi
     took=$(( $(rig_now_ms) - killed_at ))
     if [ "$ok" -eq 1 ]; then
@@ -163,13 +158,7 @@ memory_kill_rounds() {
     killed_at="$(rig_now_ms)"
     ok=0
     # Its one restore, then the same again.
-    for _ in $(seq 600); do
-      if [ "$(rig_launcher_pid)" != "$pid" ] && [ "$(yvkctl --timeout 10 running-app 2>/dev/null)" = "$app" ]; then
-        ok=1
-        break
-      fi
-      sleep 0.1
-    done
+    wait_until 60 new_launcher_runs "$pid" "$app" && ok=1
     if [ "$ok" -eq 1 ]; then
       pid="$(rig_launcher_pid)"
       kill -9 "$pid"

@@ -3,6 +3,7 @@
 # pages come from scripts/pageserver.py on 127.0.0.1. Everything started here is stopped by
 # rig_stop (by process id).
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$here/scripts/lib/wait.sh"
 build="${YVK_BUILD_DIR:-$here/build}"
 rig="$(mktemp -d /tmp/yvk-rig-XXXXXX)"
 export YVK_DEVICE_ROOT="$rig/root" YVK_RUNTIME_DIR="$rig/run" YVK_SETTING="$rig/YVKLauncher.ini"
@@ -22,7 +23,7 @@ rig_start_pages() {
   : >"$requests"
   python3 "$here/scripts/pageserver.py" "$rig/port" "$requests" &
   server_pid=$!
-  for _ in $(seq 100); do [ -s "$rig/port" ] && break; sleep 0.1; done
+  wait_until 10 test -s "$rig/port" || { echo "the page server did not start" >&2; return 1; }
   base="http://127.0.0.1:$(cat "$rig/port")"
   {
     printf '[SETTINGS]\n\n'
@@ -32,18 +33,20 @@ rig_start_pages() {
   } >"$YVK_SETTING"
 }
 
+# True once the guard's log has TEXT after its first SEEN lines.
+rig_guard_logged() {
+  tail -n +"$(($2 + 1))" "$YVK_RUNTIME_DIR/guard/guard.log" 2>/dev/null | grep -q "$1"
+}
+
 # The guard, then the launcher on APP; returns once the guard guards it.
 rig_start_launcher() {
-  local log="$YVK_RUNTIME_DIR/guard/guard.log" seen
-  seen="$(cat "$log" 2>/dev/null | wc -l)"
+  local seen
+  seen="$(cat "$YVK_RUNTIME_DIR/guard/guard.log" 2>/dev/null | wc -l)"
   YVKLauncherMemoryMonitor >>"$rig/guard.out" 2>&1 &
   guard_pid=$!
-  for _ in $(seq 100); do tail -n +"$((seen + 1))" "$log" 2>/dev/null | grep -q "started, pid" && break; sleep 0.1; done
+  wait_until 10 rig_guard_logged "started, pid" "$seen" || true
   setsid YVKLauncher -app "$1" >>"$rig/launcher.out" 2>&1 &
-  for _ in $(seq 300); do
-    tail -n +"$((seen + 1))" "$log" 2>/dev/null | grep -q "the launcher, pid" && return 0
-    sleep 0.1
-  done
+  wait_until 30 rig_guard_logged "the launcher, pid" "$seen" && return 0
   echo "the launcher did not start; see $rig/launcher.out" >&2
   return 1
 }
@@ -70,16 +73,16 @@ rig_now_ms() {
   date +%s%3N
 }
 
+# The time of the first request of PATH logged at or after SINCE_MS; false when there is none.
+rig_request_logged() {
+  local line
+  line="$(awk -v p="$1" -v s="$2" '$2 == p && $1 >= s {print $1; exit}' "$requests")"
+  [ -n "$line" ] && echo "$line"
+}
+
 # Waits up to SECONDS for a request of PATH logged at or after SINCE_MS; prints its time.
 rig_wait_request() {
-  local path="$1" since="$2" seconds="$3" deadline line
-  deadline=$(( $(rig_now_ms) + seconds * 1000 ))
-  while [ "$(rig_now_ms)" -lt "$deadline" ]; do
-    line="$(awk -v p="$path" -v s="$since" '$2 == p && $1 >= s {print $1; exit}' "$requests")"
-    if [ -n "$line" ]; then echo "$line"; return 0; fi
-    sleep 0.05
-  done
-  return 1
+  wait_until "$3" rig_request_logged "$1" "$2"
 }
 
 # The launcher and its guard; the page server stays. A later rig_start_launcher starts both

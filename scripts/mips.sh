@@ -12,13 +12,14 @@ sysroot="${YVK_MIPSEL_SYSROOT:-/var/cache/yvk-mipsel-sysroot}"
 triple=mipsel-linux-gnu
 
 # The target's libraries: Debian's mipsel packages cannot sit beside the host's amd64 ones.
-# The engine's audio and video elements exist only where GStreamer's base plugins are installed.
+# The engine's audio and video elements exist only where GStreamer's base plugins are installed;
+# the formats TV applications ship (H.264 and AAC in MP4) need the same plugins as on the host.
 SYSROOT_PACKAGES=(
   libc6-dev libstdc++-12-dev
   qtbase5-dev libqt5webkit5-dev libqt5svg5-dev
   libdirectfb-dev
   libgtest-dev libgmock-dev
-  gstreamer1.0-plugins-base
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav
 )
 DEBIAN_SOURCES=(
   "deb http://deb.debian.org/debian bookworm main"
@@ -96,9 +97,8 @@ make_sysroot
 check_qt_versions
 register_binfmt
 
-cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE="${CMAKE_BUILD_TYPE:-RelWithDebInfo}" \
-  -DCMAKE_TOOLCHAIN_FILE="$here/cmake/toolchain-mipsel.cmake" -DYVK_MIPSEL_SYSROOT="$sysroot" \
-  >/dev/null
+cmake -S "$here" --preset mipsel -B "$build" -DYVK_MIPSEL_SYSROOT="$sysroot" \
+  ${CMAKE_BUILD_TYPE:+-DCMAKE_BUILD_TYPE="$CMAKE_BUILD_TYPE"} >/dev/null
 cmake --build "$build" -j "$(nproc)"
 # What the set's kernel does and qemu-user does not, for the emulated programs only.
 "$triple-gcc" --sysroot="$sysroot" -shared -fPIC -O2 -o "$build/qemu-target-shims.so" \
@@ -112,4 +112,8 @@ export QEMU_SET_ENV="LD_PRELOAD=$build/qemu-target-shims.so"
 # GStreamer finds no plugins in its built-in directory under qemu: name the sysroot's.
 export GST_PLUGIN_SYSTEM_PATH_1_0="$sysroot/usr/lib/$triple/gstreamer-1.0"
 cd "$build"
-ctest --output-on-failure -j "$(nproc)" "$@"
+# Under qemu-user the kernel names qemu as the program of every emulated process (/proc/<pid>/exe)
+# and puts its binfmt wrapper first in the command line, so the guard can neither recognise nor
+# restart a launcher there: the guard's end-to-end test runs in the host suite only; its unit
+# tests run here.
+ctest --output-on-failure -j "$(nproc)" -E '^tst_launcher_guard$' "$@"

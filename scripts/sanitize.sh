@@ -6,8 +6,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${YVK_ASAN_BUILD_DIR:-$here/build-asan}"
 bash "$here/scripts/install-deps.sh"
-cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DYVK_SANITIZE=address,undefined \
-  -DCMAKE_C_FLAGS=-fno-sanitize-recover=all -DCMAKE_CXX_FLAGS=-fno-sanitize-recover=all >/dev/null
+cmake -S "$here" --preset asan -B "$build" >/dev/null
 cmake --build "$build" -j "$(nproc)"
 export QT_QPA_PLATFORM=offscreen
 # The toolkit keeps its singletons to the end of the process: leak reports would be its own.

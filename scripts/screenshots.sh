@@ -12,8 +12,7 @@ demo_install "$work/root" "$work/runtime"
 out="$here/docs/images"
 mkdir -p "$out"
 
-Xvfb -displayfd 1 -screen 0 1280x720x24 -nolisten tcp > "$work/display" &
-xvfb_pid=$!
+xvfb_pid=
 launcher_pid=
 finish() {
   if [ -n "$launcher_pid" ]; then
@@ -21,22 +20,15 @@ finish() {
     wait "$launcher_pid" 2>/dev/null || true
   fi
   rm -f "$YVK_RUNTIME_DIR/apm-YVKLauncherMemoryMonitor.sock" # the guard stops without it
-  kill "$xvfb_pid" "$slow_server_pid" 2>/dev/null || true
+  kill $xvfb_pid "$slow_server_pid" 2>/dev/null || true
   rm -rf "$work"
 }
 trap finish EXIT
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-export DISPLAY=":$(cat "$work/display")" QT_QPA_PLATFORM=xcb
+start_xvfb
 
 # wait_for_output TEXT: until the launcher has printed TEXT (at most 60 s).
 wait_for_output() {
-  for _ in $(seq 600); do
-    grep -qF "$1" "$work/launcher.log" && return 0
-    sleep 0.1
-  done
+  wait_until 60 grep -qF "$1" "$work/launcher.log" && return 0
   echo "screenshots: the launcher never printed: $1" >&2
   exit 1
 }

@@ -56,11 +56,11 @@ expect_page() {
   [ "$at" -ge "$last_ms" ] || { reordered=$((reordered + 1)); problem "reordered: $1 before an earlier page"; }
   last_ms="$at"
 }
+not_running() {
+  [ "$(yvkctl --timeout 30 running-app 2>/dev/null)" != "$1" ]
+}
 closed() {
-  for _ in $(seq 200); do
-    [ "$(yvkctl --timeout 30 running-app 2>/dev/null)" != "$1" ] && return 0
-    sleep 0.05
-  done
+  wait_until 10 not_running "$1" && return 0
   lost=$((lost + 1)); problem "lost: $1 still runs after close"
 }
 
@@ -97,12 +97,11 @@ race_stream() { # APP ROUNDS OUT: launch and close without pause; failures count
   done
   echo "$failed" >"$3"
 }
-settled() { # EXPECTED_CLOSED: every window gone and nothing running, within 60 s
-  for _ in $(seq 600); do
-    [ "$(closed_events)" -ge "$1" ] && ! yvkctl --timeout 30 running-app >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  return 1
+all_closed() { # EXPECTED_CLOSED: every window gone and nothing running
+  [ "$(closed_events)" -ge "$1" ] && ! yvkctl --timeout 30 running-app >/dev/null 2>&1
+}
+settled() { # EXPECTED_CLOSED, within 60 s
+  wait_until 60 all_closed "$1"
 }
 race() { # NAME STREAMS...: runs one stream per application at once
   local name="$1" before started failed=0 streams=0 pids=()

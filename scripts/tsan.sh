@@ -5,7 +5,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${YVK_TSAN_BUILD_DIR:-$here/build-tsan}"
 bash "$here/scripts/install-deps.sh"
-cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DYVK_SANITIZE=thread >/dev/null
+cmake -S "$here" --preset tsan -B "$build" >/dev/null
 targets=(YVKLauncher yvkctl tst_service tst_manager_core tst_launching tst_launcher_service)
 for target in "${targets[@]}"; do
   cmake --build "$build" -j "$(nproc)" --target "$target"

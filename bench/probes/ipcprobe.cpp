@@ -3,11 +3,11 @@
 //   yvkipcprobe burst COUNT   COUNT commands 18 with the arguments "burst-<i>", sent without
 //                             waiting while the replies are read; prints how many were answered
 //                             and the milliseconds the burst took
-#include "webappmgr/ipc/ipcaddress.h"
-#include "webappmgr/ipc/ipcchannel.h"
-#include "webappmgr/ipc/ipcreply.h"
-#include "webappmgr/ipc/ipcrequest.h"
-#include "webappmgr/ipc/webappmgrprotocol.h"
+#include "ipc/ipcaddress.h"
+#include "ipc/ipcchannel.h"
+#include "ipc/ipcreply.h"
+#include "ipc/ipcrequest.h"
+#include "ipc/webappmgrprotocol.h"
 
 #include <algorithm>
 #include <chrono>

@@ -8,8 +8,8 @@
 #include "system/qumosystem.h"
 #include "tracesink.h"
 #include "utilities.h"
-#include "webappmgr/ipc/ipcaddress.h"
-#include "webappmgr/ipc/ipcchannel.h"
+#include "ipc/ipcaddress.h"
+#include "ipc/ipcchannel.h"
 
 #include <QApplication>
 #include <QLocale>

@@ -1,8 +1,8 @@
 #include "apm/apmcontrolserver.h"
 
 #include "apm/apmstub.h"
-#include "webappmgr/ipc/apmcontrolprotocol.h"
-#include "webappmgr/ipc/ipcaddress.h"
+#include "ipc/apmcontrolprotocol.h"
+#include "ipc/ipcaddress.h"
 
 #include <cstdio>
 

@@ -4,7 +4,7 @@
 #ifndef YVK_APMCONTROLSERVER_H
 #define YVK_APMCONTROLSERVER_H
 
-#include "webappmgr/ipc/ipcserver.h"
+#include "ipc/ipcserver.h"
 
 class ApmControlServer
 {

@@ -1,9 +1,9 @@
 #include "apm/apmeventdelivery.h"
 
 #include "apm/apmpostedeventprotocol.h"
-#include "webappmgr/ipc/ipcaddress.h"
-#include "webappmgr/ipc/ipcchannel.h"
-#include "webappmgr/ipc/ipcrequest.h"
+#include "ipc/ipcaddress.h"
+#include "ipc/ipcchannel.h"
+#include "ipc/ipcrequest.h"
 
 #include <unistd.h>
 

@@ -7,7 +7,7 @@
 #ifndef YVK_APMPOSTEDEVENTPROTOCOL_H
 #define YVK_APMPOSTEDEVENTPROTOCOL_H
 
-#include "webappmgr/ipc/ipcprotocol.h"
+#include "ipc/ipcprotocol.h"
 
 #include <string>
 #include <vector>

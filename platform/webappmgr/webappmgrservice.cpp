@@ -1,7 +1,7 @@
 #include "webappmgr/webappmgrservice.h"
 
-#include "webappmgr/ipc/ipcaddress.h"
-#include "webappmgr/ipc/webappmgrprotocol.h"
+#include "ipc/ipcaddress.h"
+#include "ipc/webappmgrprotocol.h"
 
 #include <cstdio>
 #include <cstring>

@@ -5,7 +5,7 @@
 
 #include "webappmgr/webappmgr.h"
 
-#include "webappmgr/ipc/ipcserver.h"
+#include "ipc/ipcserver.h"
 
 #include <mutex>
 

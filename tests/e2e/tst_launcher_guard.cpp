@@ -10,9 +10,9 @@
 #include "testenvironment.h"
 
 #include "apm/apmpostedeventprotocol.h"
-#include "webappmgr/ipc/ipcchannel.h"
-#include "webappmgr/ipc/ipcreply.h"
-#include "webappmgr/ipc/ipcrequest.h"
+#include "ipc/ipcchannel.h"
+#include "ipc/ipcreply.h"
+#include "ipc/ipcrequest.h"
 
 #include <QElapsedTimer>
 #include <QTcpServer>

@@ -1,9 +1,9 @@
 // The frames the service sockets accept: a request of the web-app-manager or the application
 // manager's control socket, and a reply as yvkctl and the guard read it.
-#include "webappmgr/ipc/apmcontrolprotocol.h"
-#include "webappmgr/ipc/ipcreply.h"
-#include "webappmgr/ipc/ipcrequest.h"
-#include "webappmgr/ipc/webappmgrprotocol.h"
+#include "ipc/apmcontrolprotocol.h"
+#include "ipc/ipcreply.h"
+#include "ipc/ipcrequest.h"
+#include "ipc/webappmgrprotocol.h"
 
 #include <cstdlib>
 

@@ -4,8 +4,8 @@
 #include "shell/launcherapplication.h"
 #include "utilities.h"
 
-#include "webappmgr/ipc/apmcontrolprotocol.h"
-#include "webappmgr/ipc/webappmgrprotocol.h"
+#include "ipc/apmcontrolprotocol.h"
+#include "ipc/webappmgrprotocol.h"
 
 #include <QStringList>
 

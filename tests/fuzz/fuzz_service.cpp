@@ -7,8 +7,8 @@
 #include "windowoptions.h"
 
 #include "fuzzinput.h"
-#include "webappmgr/ipc/ipcrequest.h"
-#include "webappmgr/ipc/webappmgrprotocol.h"
+#include "ipc/ipcrequest.h"
+#include "ipc/webappmgrprotocol.h"
 #include "webappmgr/webappmgr.h"
 
 #include <QAbstractEventDispatcher>

@@ -1,13 +1,13 @@
 // The application manager's event socket as the middleware's side uses it: yvkctl delivers
 // events, sets the environment and reads what the launcher posted.
 #include "apm/apm.h"
+#include "ipc/apmcontrolprotocol.h"
+#include "ipc/ipcaddress.h"
+#include "ipc/ipcchannel.h"
+#include "ipc/ipcreply.h"
+#include "ipc/ipcrequest.h"
 #include "runtimedirfixture.h"
 #include "stalledclients.h"
-#include "webappmgr/ipc/apmcontrolprotocol.h"
-#include "webappmgr/ipc/ipcaddress.h"
-#include "webappmgr/ipc/ipcchannel.h"
-#include "webappmgr/ipc/ipcreply.h"
-#include "webappmgr/ipc/ipcrequest.h"
 #include "yvkctlprocess.h"
 
 #include <gtest/gtest.h>

@@ -3,9 +3,9 @@
 // plain process name never becomes part of a path.
 #include "apm/apm.h"
 #include "apm/apmpostedeventprotocol.h"
+#include "ipc/ipcaddress.h"
+#include "ipc/ipcserver.h"
 #include "runtimedirfixture.h"
-#include "webappmgr/ipc/ipcaddress.h"
-#include "webappmgr/ipc/ipcserver.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The listening side of the stand-ins' sockets across process lifetimes: what a crashed
 // process left behind, a live rival, and a successor that took the name over.
+#include "ipc/ipclistener.h"
 #include "runtimedirfixture.h"
 #include "stalesocket.h"
-#include "webappmgr/ipc/ipclistener.h"
 
 #include <gtest/gtest.h>
 

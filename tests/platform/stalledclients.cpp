@@ -1,9 +1,9 @@
 #include "stalledclients.h"
 
-#include "webappmgr/ipc/ipcaddress.h"
-#include "webappmgr/ipc/ipcchannel.h"
-#include "webappmgr/ipc/ipcprotocol.h"
-#include "webappmgr/ipc/ipcreply.h"
+#include "ipc/ipcaddress.h"
+#include "ipc/ipcchannel.h"
+#include "ipc/ipcprotocol.h"
+#include "ipc/ipcreply.h"
 
 #include <fcntl.h>
 #include <sys/socket.h>

@@ -2,14 +2,14 @@
 // in this process, driven by the real yvkctl and by raw clients of the socket.
 #include "webappmgr/webappmgr.h"
 
+#include "ipc/ipcaddress.h"
+#include "ipc/ipcbytes.h"
+#include "ipc/ipcchannel.h"
+#include "ipc/ipcreply.h"
+#include "ipc/ipcrequest.h"
+#include "ipc/webappmgrprotocol.h"
 #include "runtimedirfixture.h"
 #include "stalledclients.h"
-#include "webappmgr/ipc/ipcaddress.h"
-#include "webappmgr/ipc/ipcbytes.h"
-#include "webappmgr/ipc/ipcchannel.h"
-#include "webappmgr/ipc/ipcreply.h"
-#include "webappmgr/ipc/ipcrequest.h"
-#include "webappmgr/ipc/webappmgrprotocol.h"
 #include "yvkctlprocess.h"
 
 #include <gtest/gtest.h>

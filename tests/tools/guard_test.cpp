@@ -12,10 +12,10 @@
 
 #include "apm/apmpostedeventprotocol.h"
 #include "devicepaths/devicepaths.h"
-#include "webappmgr/ipc/ipcaddress.h"
-#include "webappmgr/ipc/ipcchannel.h"
-#include "webappmgr/ipc/ipcreply.h"
-#include "webappmgr/ipc/ipcrequest.h"
+#include "ipc/ipcaddress.h"
+#include "ipc/ipcchannel.h"
+#include "ipc/ipcreply.h"
+#include "ipc/ipcrequest.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "guardeventsocket.h"
 
 #include "apm/apmpostedeventprotocol.h"
-#include "webappmgr/ipc/ipcaddress.h"
+#include "ipc/ipcaddress.h"
 
 #include <sys/stat.h>
 

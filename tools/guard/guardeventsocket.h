@@ -6,7 +6,7 @@
 #ifndef YVK_GUARDEVENTSOCKET_H
 #define YVK_GUARDEVENTSOCKET_H
 
-#include "webappmgr/ipc/ipcserver.h"
+#include "ipc/ipcserver.h"
 
 #include <functional>
 #include <string>

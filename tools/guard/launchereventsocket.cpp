@@ -1,10 +1,10 @@
 #include "launchereventsocket.h"
 
-#include "webappmgr/ipc/apmcontrolprotocol.h"
-#include "webappmgr/ipc/ipcaddress.h"
-#include "webappmgr/ipc/ipcchannel.h"
-#include "webappmgr/ipc/ipcreply.h"
-#include "webappmgr/ipc/ipcrequest.h"
+#include "ipc/apmcontrolprotocol.h"
+#include "ipc/ipcaddress.h"
+#include "ipc/ipcchannel.h"
+#include "ipc/ipcreply.h"
+#include "ipc/ipcrequest.h"
 
 #include <cstring>
 #include <sys/stat.h>

@@ -3,10 +3,10 @@
 #include "ctlexitstatus.h"
 #include "devicepaths/devicepaths.h"
 #include "fileio/privatefile.h"
-#include "webappmgr/ipc/apmcontrolprotocol.h"
-#include "webappmgr/ipc/ipcaddress.h"
-#include "webappmgr/ipc/ipcchannel.h"
-#include "webappmgr/ipc/webappmgrprotocol.h"
+#include "ipc/apmcontrolprotocol.h"
+#include "ipc/ipcaddress.h"
+#include "ipc/ipcchannel.h"
+#include "ipc/webappmgrprotocol.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -4,7 +4,7 @@
 #define YVK_CTLCLIENT_H
 
 #include "ctlform.h"
-#include "webappmgr/ipc/ipcreply.h"
+#include "ipc/ipcreply.h"
 
 #include <string>
 

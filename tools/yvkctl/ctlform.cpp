@@ -1,7 +1,7 @@
 #include "ctlform.h"
 
-#include "webappmgr/ipc/apmcontrolprotocol.h"
-#include "webappmgr/ipc/webappmgrprotocol.h"
+#include "ipc/apmcontrolprotocol.h"
+#include "ipc/webappmgrprotocol.h"
 #include "webappmgr/webappmgr.h"
 
 #include <algorithm>

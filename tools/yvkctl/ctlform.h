@@ -4,7 +4,7 @@
 #define YVK_CTLFORM_H
 
 #include "ctlarguments.h"
-#include "webappmgr/ipc/ipcrequest.h"
+#include "ipc/ipcrequest.h"
 
 #include <functional>
 #include <string>

@@ -3,7 +3,7 @@
 #include "ctlclient.h"
 #include "ctlexitstatus.h"
 #include "ctlform.h"
-#include "webappmgr/ipc/ipcprotocol.h"
+#include "ipc/ipcprotocol.h"
 
 #include <cstdio>
 

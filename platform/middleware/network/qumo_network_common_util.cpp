@@ -1,27 +1,26 @@
 #include "qumo_network_common_util.h"
 
+#include "process/processspawner.h"
+
 #include <cctype>
 #include <cerrno>
-#include <spawn.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <thread>
-
-extern char** environ;
 
 namespace {
 
 const unsigned long kMacTextLength = 17;
 
+// The middleware's contract is a command line for the shell; the caller answers for what is in it.
+// The shell shares our standard streams and environment, none of our other descriptors.
 pid_t spawnShell(const char* commandLine)
 {
-    char shell[] = "/bin/sh";
-    char dashC[] = "-c";
-    char* argv[] = { shell, dashC, const_cast<char*>(commandLine), nullptr };
-    pid_t pid = 0;
-    if (posix_spawn(&pid, shell, nullptr, nullptr, argv, environ) != 0)
-        return 0;
-    return pid;
+    yvk::SpawnRequest request;
+    request.program = "/bin/sh";
+    request.arguments = {"/bin/sh", "-c", commandLine};
+    request.stdinFromDevNull = false;
+    return yvk::ProcessSpawner::spawn(request);
 }
 
 // Exit status of pid, or -1 when it could not be collected or did not exit normally.

@@ -2,7 +2,7 @@
 #ifndef YVK_IPCREQUEST_H
 #define YVK_IPCREQUEST_H
 
-#include "webappmgr/ipc/ipcprotocol.h"
+#include "ipc/ipcprotocol.h"
 
 #include <cstdint>
 #include <string>

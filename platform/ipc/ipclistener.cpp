@@ -1,6 +1,6 @@
-#include "webappmgr/ipc/ipclistener.h"
+#include "ipc/ipclistener.h"
 
-#include "webappmgr/ipc/ipcaddress.h"
+#include "ipc/ipcaddress.h"
 
 #include <cerrno>
 #include <cstring>

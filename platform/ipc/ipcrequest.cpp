@@ -1,6 +1,6 @@
-#include "webappmgr/ipc/ipcrequest.h"
+#include "ipc/ipcrequest.h"
 
-#include "webappmgr/ipc/ipcbytes.h"
+#include "ipc/ipcbytes.h"
 
 #include <algorithm>
 

@@ -10,7 +10,7 @@
 #ifndef YVK_APMCONTROLPROTOCOL_H
 #define YVK_APMCONTROLPROTOCOL_H
 
-#include "webappmgr/ipc/ipcprotocol.h"
+#include "ipc/ipcprotocol.h"
 
 #include <vector>
 

@@ -3,7 +3,7 @@
 #ifndef YVK_IPCLISTENER_H
 #define YVK_IPCLISTENER_H
 
-#include "webappmgr/ipc/ipcchannel.h"
+#include "ipc/ipcchannel.h"
 
 #include <string>
 #include <sys/types.h>

@@ -1,8 +1,8 @@
-#include "webappmgr/ipc/ipcchannel.h"
+#include "ipc/ipcchannel.h"
 
-#include "webappmgr/ipc/ipcaddress.h"
-#include "webappmgr/ipc/ipcbytes.h"
-#include "webappmgr/ipc/ipcprotocol.h"
+#include "ipc/ipcaddress.h"
+#include "ipc/ipcbytes.h"
+#include "ipc/ipcprotocol.h"
 
 #include <cerrno>
 #include <poll.h>

@@ -1,6 +1,6 @@
-#include "webappmgr/ipc/ipcreply.h"
+#include "ipc/ipcreply.h"
 
-#include "webappmgr/ipc/ipcbytes.h"
+#include "ipc/ipcbytes.h"
 
 IpcReply IpcReply::done(std::string answer)
 {

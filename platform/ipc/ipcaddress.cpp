@@ -1,4 +1,4 @@
-#include "webappmgr/ipc/ipcaddress.h"
+#include "ipc/ipcaddress.h"
 
 #include "devicepaths/devicepaths.h"
 

@@ -4,7 +4,7 @@
 #ifndef YVK_IPCCONNECTION_H
 #define YVK_IPCCONNECTION_H
 
-#include "webappmgr/ipc/ipcchannel.h"
+#include "ipc/ipcchannel.h"
 
 #include <chrono>
 #include <cstdint>

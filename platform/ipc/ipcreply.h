@@ -2,7 +2,7 @@
 #ifndef YVK_IPCREPLY_H
 #define YVK_IPCREPLY_H
 
-#include "webappmgr/ipc/ipcprotocol.h"
+#include "ipc/ipcprotocol.h"
 
 #include <string>
 

@@ -6,10 +6,10 @@
 #ifndef YVK_IPCSERVER_H
 #define YVK_IPCSERVER_H
 
-#include "webappmgr/ipc/ipcconnection.h"
-#include "webappmgr/ipc/ipclistener.h"
-#include "webappmgr/ipc/ipcreply.h"
-#include "webappmgr/ipc/ipcrequest.h"
+#include "ipc/ipcconnection.h"
+#include "ipc/ipclistener.h"
+#include "ipc/ipcreply.h"
+#include "ipc/ipcrequest.h"
 
 #include <functional>
 #include <map>

@@ -1,4 +1,4 @@
-#include "webappmgr/ipc/ipcbytes.h"
+#include "ipc/ipcbytes.h"
 
 void appendUint32(std::string* bytes, uint32_t value)
 {

@@ -13,7 +13,7 @@
 #ifndef YVK_WEBAPPMGRPROTOCOL_H
 #define YVK_WEBAPPMGRPROTOCOL_H
 
-#include "webappmgr/ipc/ipcprotocol.h"
+#include "ipc/ipcprotocol.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "webappmgr/ipc/ipcconnection.h"
+#include "ipc/ipcconnection.h"
 
-#include "webappmgr/ipc/ipcbytes.h"
-#include "webappmgr/ipc/ipcprotocol.h"
+#include "ipc/ipcbytes.h"
+#include "ipc/ipcprotocol.h"
 
 #include <cerrno>
 #include <sys/socket.h>

@@ -1,4 +1,4 @@
-#include "webappmgr/ipc/ipcserver.h"
+#include "ipc/ipcserver.h"
 
 #include <algorithm>
 #include <cerrno>
