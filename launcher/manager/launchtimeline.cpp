@@ -1,5 +1,6 @@
 #include "manager/launchtimeline.h"
 
+#include "window/closecost.h"
 #include "window/launcherwindow.h"
 
 #include <QDateTime>
@@ -155,5 +156,8 @@ QByteArray LaunchTimeline::latest() const
         const double ms = std::chrono::duration<double, std::milli>(stage.second - stages.front().second).count();
         text += QByteArray(stage.first) + ' ' + QByteArray::number(ms, 'f', 3) + '\n';
     }
+    const double closeMs = CloseCost::latestMs();
+    if (closeMs >= 0)
+        text += "close main thread " + QByteArray::number(closeMs, 'f', 3) + '\n';
     return text;
 }

@@ -32,7 +32,8 @@ public:
     void windowCreated(LauncherWindow* window);
 
     // The latest launch: "app NAME", then one "STAGE MILLISECONDS" line per stage in the order
-    // they happened, counted from the first stage; empty before any launch.
+    // they happened, counted from the first stage; empty before any launch. Then, once a window
+    // has closed, "close main thread MILLISECONDS": the main thread's time spent on the latest close.
     QByteArray latest() const;
 
 private:

@@ -10,6 +10,8 @@
 #include "toolkit/webengineextensions.h"
 #include "utilities.h"
 #include "devtools/developersession.h"
+#include "window/closecost.h"
+#include "window/launcherwindow.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -24,6 +26,7 @@
 #include <QtDebug>
 
 #include <climits>
+#include <optional>
 
 WindowOptions windowOptions;
 
@@ -102,7 +105,13 @@ LauncherApplication::~LauncherApplication() = default;
 bool LauncherApplication::notify(QObject* receiver, QEvent* event)
 {
     m_runawayScripts.begin(receiver);
+    // A window's deletion, its page's included, is part of what its close costs.
+    const bool deletesWindow = event->type() == QEvent::DeferredDelete && qobject_cast<LauncherWindow*>(receiver);
+    std::optional<CloseCost::Scope> closeCost;
+    if (deletesWindow)
+        closeCost.emplace();
     const bool handled = QApplication::notify(receiver, event);
+    closeCost.reset();
     m_runawayScripts.end();
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
         HbbtvDriver::notifyYVKServiceKeyDispatched(static_cast<QKeyEvent*>(event), receiver, handled);

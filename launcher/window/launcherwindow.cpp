@@ -20,6 +20,7 @@
 #include "toolkit/webattributes.h"
 #include "tracesink.h"
 #include "utilities.h"
+#include "window/closecost.h"
 #include "window/editableelement.h"
 #include "window/graphicswebview.h"
 #include "window/injectedinputevent.h"
@@ -272,7 +273,8 @@ void LauncherWindow::installNetworkAccessManager()
     QObject* jarParent = jar->parent();
     manager->setCookieJar(jar);
     jar->setParent(jarParent);
-    connect(this, &QObject::destroyed, jar, &PavlovaCookieJar::saveToDisk);
+    // Closing many windows at once saves the shared jar once.
+    connect(this, &QObject::destroyed, jar, &PavlovaCookieJar::saveSoon, Qt::UniqueConnection);
 }
 
 void LauncherWindow::applyProxy()
@@ -546,9 +548,9 @@ void LauncherWindow::leaveAsExitKeyDoes()
         ApmFocus::releaseFromApplication();
         return;
     }
+    CloseCost::Scope cost(CloseCost::Starts);
     emit removeUrlCheckpoint();
-    page()->mainFrame()->setHtml("<html></html>", QUrl());
-    close();
+    close(); // the page goes with the window, and its unload handlers run then
 }
 
 void LauncherWindow::handleLeftButtonRelease(const QMouseEvent* mouse)
@@ -850,7 +852,9 @@ void LauncherWindow::closePage(bool forceCloseByLauncher)
         sendExitKeyToView(); // the application decides what Exit means
         return;
     }
-    page()->mainFrame()->setHtml("<html></html>", QUrl());
+    CloseCost::Scope cost(CloseCost::Starts);
+    // No navigation to an empty document first: deleting the page with the window unloads it
+    // the same way, for the price of one teardown instead of two.
     multimediaHandler()->forceStopAllMediaPlayers();
     close();
     emit onClose(this);
@@ -866,6 +870,7 @@ void LauncherWindow::sendExitKeyToView()
 
 void LauncherWindow::closeEvent(QCloseEvent* event)
 {
+    CloseCost::Scope cost(CloseCost::Starts);
     fprintf_ptr(stderr, "### >LauncherWindow::%s[%4d]\n", __FUNCTION__, __LINE__);
     event->accept();
     emit windowClosed();

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QNetworkCookie>
 #include <QSaveFile>
+#include <QTimer>
 
 namespace {
 
@@ -104,20 +105,57 @@ bool PavlovaCookieJar::isDiskStorageEnabled() const
 void PavlovaCookieJar::reset()
 {
     setAllCookies({});
+    m_changedSinceSave = true;
 }
 
 void PavlovaCookieJar::remove()
 {
-    reset();
+    setAllCookies({});
     QFile::remove(cookieFilePath());
+    m_changedSinceSave = false;
+}
+
+bool PavlovaCookieJar::insertCookie(const QNetworkCookie& cookie)
+{
+    return noteChanged(QNetworkCookieJar::insertCookie(cookie));
+}
+
+bool PavlovaCookieJar::updateCookie(const QNetworkCookie& cookie)
+{
+    return noteChanged(QNetworkCookieJar::updateCookie(cookie));
+}
+
+bool PavlovaCookieJar::deleteCookie(const QNetworkCookie& cookie)
+{
+    return noteChanged(QNetworkCookieJar::deleteCookie(cookie));
+}
+
+bool PavlovaCookieJar::noteChanged(bool changed)
+{
+    m_changedSinceSave = m_changedSinceSave || changed;
+    return changed;
+}
+
+void PavlovaCookieJar::saveSoon()
+{
+    if (m_saveScheduled)
+        return;
+    m_saveScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        m_saveScheduled = false;
+        if (m_changedSinceSave)
+            saveToDisk();
+    });
 }
 
 bool PavlovaCookieJar::saveToDisk()
 {
     if (!m_diskStorageEnabled)
         return false;
-    if (writeOwnerOnly(cookieFilePath(), storedForm(allCookies())))
+    if (writeOwnerOnly(cookieFilePath(), storedForm(allCookies()))) {
+        m_changedSinceSave = false;
         return true;
+    }
     qWarning() << "PavlovaCookieJar: cannot save the cookies to" << cookieFilePath();
     return false;
 }
@@ -125,6 +163,7 @@ bool PavlovaCookieJar::saveToDisk()
 void PavlovaCookieJar::load()
 {
     setAllCookies(readStoredCookies(cookieFilePath()));
+    m_changedSinceSave = false;
 }
 
 PavlovaCookieJar* getBrowserCookieJarInstance()

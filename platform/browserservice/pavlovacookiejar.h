@@ -29,7 +29,14 @@ public:
     // Forgets every cookie and deletes the stored file, whether disk storage is on or not.
     void remove();
 
+    bool insertCookie(const QNetworkCookie& cookie) override;
+    bool updateCookie(const QNetworkCookie& cookie) override;
+    bool deleteCookie(const QNetworkCookie& cookie) override;
+
 public slots:
+    // Saves once the work at hand is done, when the jar has changed since it was last saved or
+    // read: however many windows ask in one go, the file is written once.
+    void saveSoon();
     // Replaces the stored file (owner-only, written whole or not at all) with the jar's
     // unexpired persistent cookies. False when disk storage is off or the file cannot be written.
     bool saveToDisk();
@@ -37,8 +44,12 @@ public slots:
 private:
     void load();
 
+    bool noteChanged(bool changed);
+
     QString m_directory;
     bool m_diskStorageEnabled = true;
+    bool m_changedSinceSave = false;
+    bool m_saveScheduled = false;
 };
 
 // The jar shared by all pages of the process. Its parent is a keeper object that lives as long

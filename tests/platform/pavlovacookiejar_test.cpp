@@ -65,6 +65,7 @@ private slots:
     void withDiskStorageOffNothingIsWritten();
     void resetForgetsMemoryAndRemoveAlsoTheFile();
     void anUnwritableDirectoryFailsTheSave();
+    void manyRequestsInOneGoSaveOnceAndOnlyAChange();
     void sharedJarOutlivesTheManagersItIsLentTo();
 
 private:
@@ -169,6 +170,29 @@ void PavlovaCookieJarTest::anUnwritableDirectoryFailsTheSave()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cannot save the cookies"));
     QVERIFY(!jar.saveToDisk());
     QCOMPARE(namesFor(jar), QStringList{"kept"});
+}
+
+void PavlovaCookieJarTest::manyRequestsInOneGoSaveOnceAndOnlyAChange()
+{
+    PavlovaCookieJar jar(m_cookieDir->path());
+    QVERIFY(jar.setCookiesFromUrl({cookie("kept", tomorrow())}, kShop));
+    for (int window = 0; window < 3; ++window)
+        jar.saveSoon();
+    QVERIFY(!QFileInfo::exists(jar.cookieFilePath())); // not inside the caller's work
+    QTRY_VERIFY(QFileInfo::exists(jar.cookieFilePath()));
+    QCOMPARE(namesFor(PavlovaCookieJar(m_cookieDir->path())), QStringList{"kept"});
+
+    // Nothing changed since: no write (the file removed behind its back stays removed).
+    QFile::remove(jar.cookieFilePath());
+    jar.saveSoon();
+    QTest::qWait(50);
+    QVERIFY(!QFileInfo::exists(jar.cookieFilePath()));
+
+    // A deletion by the site is a change, and so is forgetting everything.
+    jar.setCookiesFromUrl({cookie("kept", QDateTime::currentDateTimeUtc().addDays(-1))}, kShop);
+    jar.saveSoon();
+    QTRY_VERIFY(QFileInfo::exists(jar.cookieFilePath()));
+    QCOMPARE(namesFor(PavlovaCookieJar(m_cookieDir->path())), QStringList{});
 }
 
 void PavlovaCookieJarTest::sharedJarOutlivesTheManagersItIsLentTo()

@@ -27,6 +27,16 @@ public:
     QUrl opened;
 };
 
+// What the page's script reports about its own end.
+class UnloadWitness : public QObject {
+    Q_OBJECT
+public slots:
+    void note(const QString& what) { seen << what; }
+
+public:
+    QStringList seen;
+};
+
 bool spatialNavigation(LauncherWindow* window)
 {
     return platformAttribute(window->page()->settings(), PlatformWebAttribute::SpatialNavigationEnabled);
@@ -222,6 +232,38 @@ private slots:
         closing->show();
         closing->closePage(false);
         QTRY_VERIFY(!closing);
+    }
+
+    // The page is not emptied first: it unloads once, as the window takes it along, whichever
+    // way the window is closed.
+    void closingUnloadsThePageOnce_data()
+    {
+        QTest::addColumn<bool>("byExitKey");
+        QTest::newRow("closed by the launcher") << false;
+        QTest::newRow("closed by Exit") << true;
+    }
+
+    void closingUnloadsThePageOnce()
+    {
+        QFETCH(bool, byExitKey);
+        WindowOptions options;
+        options.canExitKeyCloseWindow = true;
+        QPointer<LauncherWindow> window = new LauncherWindow(nullptr, &options);
+        window->show();
+        UnloadWitness witness;
+        QWebFrame* frame = window->page()->mainFrame();
+        frame->addToJavaScriptWindowObject("witness", &witness);
+        frame->evaluateJavaScript("window.addEventListener('unload', function () { witness.note('unload ' + document.title); });"
+                                  "document.title = 'shop';");
+        QSignalSpy urls(window.data(), &LauncherWindow::updateUrl);
+        QKeyEvent exitKey(QEvent::KeyRelease, LauncherWindow::ExitKey, Qt::NoModifier);
+        if (byExitKey)
+            QApplication::sendEvent(window->getView(), &exitKey);
+        else
+            window->emitClosePage(true);
+        QTRY_VERIFY(!window);
+        QCOMPARE(witness.seen, QStringList{"unload shop"});
+        QCOMPARE(urls.count(), 0); // no navigation on the way out
     }
 
     void reportsUrlsAndTheFirstLoadOnly()
