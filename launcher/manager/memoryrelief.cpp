@@ -1,6 +1,7 @@
 #include "manager/memoryrelief.h"
 
 #include "manager/silentpreloader.h"
+#include "manager/sparewindow.h"
 #include "manager/windowregistry.h"
 #include "utilities.h"
 #include "window/launcherwindow.h"
@@ -8,10 +9,11 @@
 
 #include <utility>
 
-MemoryRelief::MemoryRelief(WindowRegistry& windows, SilentPreloader* preloader, WindowOf portal, WindowOf current,
-                           Close close)
+MemoryRelief::MemoryRelief(WindowRegistry& windows, SilentPreloader* preloader, SpareWindow* spare, WindowOf portal,
+                           WindowOf current, Close close)
     : m_windows(windows)
     , m_preloader(preloader)
+    , m_spare(spare)
     , m_portal(std::move(portal))
     , m_current(std::move(current))
     , m_close(std::move(close))
@@ -26,6 +28,8 @@ MemoryPressure::Relief MemoryRelief::steps()
 
 void MemoryRelief::releaseCaches()
 {
+    if (m_spare)
+        m_spare->drop();
     clearMemoryCaches();
     if (m_preloader)
         m_preloader->stop();

@@ -8,6 +8,7 @@
 
 class LauncherWindow;
 class SilentPreloader;
+class SpareWindow;
 class WindowRegistry;
 
 // Main thread. The portal is never closed: the viewer lands on it when the rest has gone.
@@ -17,8 +18,8 @@ public:
     using Close = std::function<void(LauncherWindow*)>;
 
     // current: the window the viewer sees, or null; close: closes a window for good.
-    MemoryRelief(WindowRegistry& windows, SilentPreloader* preloader, WindowOf portal, WindowOf current,
-                 Close close);
+    MemoryRelief(WindowRegistry& windows, SilentPreloader* preloader, SpareWindow* spare, WindowOf portal,
+                 WindowOf current, Close close);
 
     MemoryPressure::Relief steps();
 
@@ -33,6 +34,7 @@ private:
 
     WindowRegistry& m_windows;
     SilentPreloader* m_preloader;
+    SpareWindow* m_spare;
     WindowOf m_portal;
     WindowOf m_current;
     Close m_close;

@@ -28,6 +28,14 @@
 #include <QWebPage>
 #include <QtDebug>
 
+#include <memory>
+
+namespace {
+// After a launched page's load, or a start without an application: the quiet after which the
+// next launch's window is made ahead.
+constexpr int kSpareAfterLoadMs = 1000;
+} // namespace
+
 std::atomic<bool> orlixWebManager::m_initialized{false};
 orlixWebManager* orlixWebManager::s_instance = nullptr;
 
@@ -59,7 +67,8 @@ orlixWebManager::orlixWebManager(WindowOptions* data)
     , m_recoverFromLastCheckpoint(false)
     , m_preloader(new SilentPreloader([this](const QString& appName) { return loadOptionsFromIni(appName); },
                                       [this] { return windowContext(); }, this))
-    , m_memoryRelief(m_qlUiList, m_preloader, [this] { return m_portalWindow; }, &getCurrentLauncherWindow,
+    , m_spare(new SpareWindow([this] { return windowContext(); }, [this] { return memoryAllowsSpare(); }, this))
+    , m_memoryRelief(m_qlUiList, m_preloader, m_spare, [this] { return m_portalWindow; }, &getCurrentLauncherWindow,
                      [this](LauncherWindow* window) { requestClose(window, true); })
     , m_memoryPressure(new MemoryPressure(m_memoryRelief.steps(), this))
 {
@@ -97,6 +106,8 @@ orlixWebManager::orlixWebManager(WindowOptions* data)
                 __FUNCTION__, __LINE__, kMemoryMonitor);
     postAPMEvent(kMemoryMonitor, "NotifyGuardYVKLauncherStandby");
     buildPreload();
+    if (m_qlUiList.isEmpty())
+        m_spare->prepareAfter(kSpareAfterLoadMs); // the middleware's first launch finds it
 }
 
 orlixWebManager::~orlixWebManager() = default;
@@ -196,6 +207,7 @@ void orlixWebManager::onDestroyed(QObject* obj)
             releaseFocusOrReturnToPortal();
         // Its page still exists while this runs: measure once it and any other windows going are gone.
         m_engineMemoryCheck.start();
+        m_spare->prepareAfter(0); // once the close's own work is done
         giveKeysToCurrentWindow();
     }
     if (m_qlUiList.isEmpty())
@@ -290,6 +302,7 @@ void orlixWebManager::onAboutToClose()
     fprintf_ptr(stderr, "### >orlixWebManager::%s[%4d], QCoreApplication::closingDown()=%d\n", __FUNCTION__,
                 __LINE__, QCoreApplication::closingDown());
     ServiceAdapter::refuseFromNowOn();
+    m_spare->drop();
 }
 
 // Launching applications into windows.
@@ -411,7 +424,7 @@ bool orlixWebManager::initWebApp(const LaunchRequest& request)
     updateEnvFromAPM();
     WindowOptions options = optionsFor(request);
 
-    LauncherWindow* window = new LauncherWindow(nullptr, &options, nullptr, nullptr, windowContext());
+    LauncherWindow* window = windowFor(options);
     LaunchTimeline::instance().windowCreated(window);
     setLowMemoryThreshold(options.lowMemoryThresholdInKb);
     setMemorySecurityThreshold(options.memorySecurityThreshold);
@@ -437,7 +450,34 @@ bool orlixWebManager::initWebApp(const LaunchRequest& request)
     showLaunchedWindow(window, options);
     if (m_resolutionWidth > 0 && m_resolutionHeight > 0)
         changeResolution(window, m_resolutionWidth, m_resolutionHeight);
+    prepareSpareOnceLoaded(window);
     return true;
+}
+
+LauncherWindow* orlixWebManager::windowFor(const WindowOptions& options)
+{
+    if (LauncherWindow* spare = m_spare->take(options))
+        return spare;
+    WindowOptions own = options;
+    return new LauncherWindow(nullptr, &own, nullptr, nullptr, windowContext());
+}
+
+// The page's own work after its load goes first: the application's requests and scripts of its
+// first moments must not wait for the launcher's preparations.
+void orlixWebManager::prepareSpareOnceLoaded(LauncherWindow* window)
+{
+    auto once = std::make_shared<QMetaObject::Connection>();
+    *once = connect(window->page(), &QWebPage::loadFinished, this, [this, once] {
+        QObject::disconnect(*once);
+        m_spare->prepareAfter(kSpareAfterLoadMs);
+    });
+}
+
+bool orlixWebManager::memoryAllowsSpare() const
+{
+    const int lowKb = m_memoryManager ? m_memoryManager->getLowMemoryLimit() : -1;
+    const int usableKb = MemoryManager::getUsableMemory();
+    return lowKb < 0 || usableKb < 0 || usableKb > lowKb;
 }
 
 WindowContext orlixWebManager::windowContext() const

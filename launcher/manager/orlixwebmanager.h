@@ -4,6 +4,7 @@
 
 #include "manager/launchrequest.h"
 #include "manager/memoryrelief.h"
+#include "manager/sparewindow.h"
 #include "manager/windowregistry.h"
 #include "memory/enginememorybudget.h"
 #include "osk/keyboardresolutionpolicy.h"
@@ -83,6 +84,7 @@ public:
     int webAppCount() const { return m_webAppCount; }
     WindowOptions* defaultOptions() const { return m_defaultOptions; }
     SilentPreloader* preloader() const { return m_preloader; }
+    SpareWindow* spareWindow() const { return m_spare; }
     // The steps taken when the monitor reports low memory.
     MemoryPressure* memoryPressure() const { return m_memoryPressure; }
 
@@ -142,6 +144,9 @@ private:
     void connectKeyboard(LauncherWindow* window);
     void forgetCheckpointOf(LauncherWindow* window);
     void showLaunchedWindow(LauncherWindow* window, const WindowOptions& options);
+    LauncherWindow* windowFor(const WindowOptions& options);
+    void prepareSpareOnceLoaded(LauncherWindow* window);
+    bool memoryAllowsSpare() const;
     void buildPreload();
     void giveKeysToCurrentWindow();
     void releaseFocusOrReturnToPortal();
@@ -160,6 +165,8 @@ private:
     bool m_recoverFromLastCheckpoint;
     // The preload list, its cursor and the preloaded windows.
     SilentPreloader* m_preloader;
+    // The next launch's window, made ahead.
+    SpareWindow* m_spare;
     // Read before the start-up application rewrites the file; the first restore takes it.
     QStringList m_checkpointAtStart;
     // Once the windows that went are gone: gives back what the engine kept of them, over a budget.

@@ -103,27 +103,81 @@ LauncherWindow::LauncherWindow(QWebPage* page, WindowOptions* options, QGraphics
     , m_loadingMovie(nullptr)
     , m_pLoadingIconLabel(nullptr)
     , m_preloadHint(false)
+    , m_spare(false)
     , m_addUrlToRedirect(nullptr)
     , m_splitter(nullptr)
     , m_orlixExt(nullptr)
     , m_context(context)
 {
-    fprintf_ptr(stderr, "### >LauncherWindow::%s[%4d], launchApp=%s\n", __FUNCTION__, __LINE__,
-                options ? options->appName.toLocal8Bit().constData() : "");
-    setClockFromTimeServer();
     if (options)
         m_windowOptions = *options;
+    beginApplication();
+    init();
+    finishApplication(scene);
+}
+
+// A spare has the frame of an application window (its page, view and network manager) and no
+// application: the plain page kind, the plain view, no chrome.
+LauncherWindow::LauncherWindow(const WindowContext& context, SpareTag)
+    : OrlixWindow(nullptr, nullptr, false, false, false)
+    , m_view(nullptr)
+    , m_inspectorWidget(nullptr)
+    , m_bHasSoftwareKeyboard(false)
+    , m_loadingMovie(nullptr)
+    , m_pLoadingIconLabel(nullptr)
+    , m_preloadHint(false)
+    , m_spare(true)
+    , m_addUrlToRedirect(nullptr)
+    , m_splitter(nullptr)
+    , m_orlixExt(nullptr)
+    , m_context(context)
+{
+    init();
+}
+
+LauncherWindow* LauncherWindow::makeSpare(const WindowContext& context)
+{
+    return new LauncherWindow(context, SpareTag{});
+}
+
+bool LauncherWindow::spareFits(const WindowOptions& options)
+{
+    return options.useUiMode == 2 && !options.enableHbbtv && !options.useGraphicsView
+        && !options.transparentBackground && !options.scaleWindow;
+}
+
+void LauncherWindow::takeApplication(const WindowOptions& options)
+{
+    Q_ASSERT(m_spare && spareFits(options));
+    m_spare = false;
+    m_windowOptions = options;
+    beginApplication();
+    finishApplication(nullptr);
+}
+
+// What the application's options make of the window before its frame is built.
+void LauncherWindow::beginApplication()
+{
+    fprintf_ptr(stderr, "### >LauncherWindow::%s[%4d], launchApp=%s\n", "LauncherWindow", __LINE__,
+                m_windowOptions.appName.toLocal8Bit().constData());
+    setClockFromTimeServer();
     applySpecialCases();
     markIgnorePatch(this);
     if (m_windowOptions.transparentBackground)
         applyTransparentBackground();
     if (m_windowOptions.useUiMode == 1)
         applyFullScreenUiMode();
-    init();
+}
+
+// What the application's options make of the built frame.
+void LauncherWindow::finishApplication(QGraphicsScene* scene)
+{
+    applyScaling();
+    if (!m_windowOptions.inspectorUrl.isEmpty())
+        m_inspectorWidget->setProperty("_q_inspectorUrl", m_windowOptions.inspectorUrl);
+    completeView(QUrl());
     if (scene && m_windowOptions.useGraphicsView)
         static_cast<WebViewGraphicsBased*>(m_view)->setScene(scene);
-    connect(this, &LauncherWindow::enteredURL, this, static_cast<void (OrlixWindow::*)(const QString&)>(&OrlixWindow::load));
-    connect(this, &LauncherWindow::invokeClosePage, this, &LauncherWindow::closePage, Qt::QueuedConnection);
     applyPageAttributes();
     applyPageSettings();
     createLoadingIcon();
@@ -148,7 +202,7 @@ LauncherWindow::~LauncherWindow()
     m_pLoadingIconLabel = nullptr;
     delete m_loadingMovie;
     m_addUrlToRedirect = nullptr;
-    if (!m_preloadHint) {
+    if (!m_preloadHint && !m_spare) {
         multimediaHandler()->forceStopAllMediaPlayers();
         ApmFocus::releaseFromApplication();
     }
@@ -185,32 +239,54 @@ void LauncherWindow::applyFullScreenUiMode()
         navigation->hide();
 }
 
+// The frame every application window has: splitter, inspector, view and network manager.
 void LauncherWindow::init()
 {
     m_splitter = new QSplitter(Qt::Vertical, this);
     setCentralWidget(m_splitter);
-    if (m_windowOptions.scaleWindow) {
-        const QSize fixed = m_windowOptions.appName == "RES24" ? QSize(960, 540) : QSize(1280, 720);
-        setFixedSize(fixed);
-        const int screenWidth = QApplication::desktop()->screenGeometry(this).width();
-        if (screenWidth != fixed.width())
-            setProperty("_q_DirectFBWindowSCALE", float(screenWidth) / float(fixed.width()));
-    }
     m_inspectorWidget = new WebInspector();
-    if (!m_windowOptions.inspectorUrl.isEmpty())
-        m_inspectorWidget->setProperty("_q_inspectorUrl", m_windowOptions.inspectorUrl);
     connect(this, &QObject::destroyed, m_inspectorWidget, &QObject::deleteLater);
-    initializeView();
+    m_pendingAddress = addressUrl();
+    buildView();
+    connect(this, &LauncherWindow::enteredURL, this, static_cast<void (OrlixWindow::*)(const QString&)>(&OrlixWindow::load));
+    connect(this, &LauncherWindow::invokeClosePage, this, &LauncherWindow::closePage, Qt::QueuedConnection);
+}
+
+void LauncherWindow::applyScaling()
+{
+    if (!m_windowOptions.scaleWindow)
+        return;
+    const QSize fixed = m_windowOptions.appName == "RES24" ? QSize(960, 540) : QSize(1280, 720);
+    setFixedSize(fixed);
+    const int screenWidth = QApplication::desktop()->screenGeometry(this).width();
+    if (screenWidth != fixed.width())
+        setProperty("_q_DirectFBWindowSCALE", float(screenWidth) / float(fixed.width()));
 }
 
 void LauncherWindow::initializeView()
 {
     releaseOldView();
-    installNetworkAccessManager();
     m_pendingAddress = addressUrl();
     const QUrl remembered = page()->mainFrame()->url();
+    buildView();
+    completeView(remembered);
+}
+
+// The view and the network manager, as the view kind asks; nothing of the application.
+void LauncherWindow::buildView()
+{
+    installNetworkAccessManager();
     createView();
     connect(this, &LauncherWindow::setViewVisible, this, &LauncherWindow::setVisible, Qt::UniqueConnection);
+    m_splitter->addWidget(m_inspectorWidget);
+    m_inspectorWidget->setPage(page());
+    m_inspectorWidget->hide();
+}
+
+// The application's options on a built view; then the page it showed, if any, comes back.
+void LauncherWindow::completeView(const QUrl& remembered)
+{
+    configureNetwork();
     if (m_windowOptions.useUiMode == 1)
         m_view->setMouseTracking(false);
     createExtensionObject();
@@ -222,9 +298,6 @@ void LauncherWindow::initializeView()
     connectLoading();
     connectPageBridge();
     applyPrefs();
-    m_splitter->addWidget(m_inspectorWidget);
-    m_inspectorWidget->setPage(page());
-    m_inspectorWidget->hide();
     if (m_windowOptions.remoteInspectorPort)
         page()->setProperty("_q_webInspectorServerPort", int(m_windowOptions.remoteInspectorPort));
     if (remembered.isValid()) {
@@ -254,7 +327,21 @@ void LauncherWindow::releaseOldView()
 void LauncherWindow::installNetworkAccessManager()
 {
     QNetworkAccessManager* manager = createNetworkAccessManager(page());
-    if (orlixNetwork* network = qobject_cast<orlixNetwork*>(manager)) {
+    page()->setNetworkAccessManager(manager);
+    if (WebPageExtSettings* settings = pageExtSettings())
+        settings->connectNetworkAccessManager(manager);
+    // The jar is shared by every window: the manager must not take it along when it goes.
+    PavlovaCookieJar* jar = getBrowserCookieJarInstance();
+    QObject* jarParent = jar->parent();
+    manager->setCookieJar(jar);
+    jar->setParent(jarParent);
+    // Closing many windows at once saves the shared jar once.
+    connect(this, &QObject::destroyed, jar, &PavlovaCookieJar::saveSoon, Qt::UniqueConnection);
+}
+
+void LauncherWindow::configureNetwork()
+{
+    if (orlixNetwork* network = qobject_cast<orlixNetwork*>(page()->networkAccessManager())) {
         if (!m_windowOptions.sslLocalCert.isEmpty() && !m_windowOptions.sslPrivateKey.isEmpty())
             network->setSslConfiguration(m_windowOptions.sslLocalCert, m_windowOptions.sslPrivateKey,
                                          m_windowOptions.sslPassPhrase);
@@ -262,19 +349,8 @@ void LauncherWindow::installNetworkAccessManager()
         network->toggleInfiniteSession(m_windowOptions.infiniteSession);
         network->setEnableDiskCache(m_windowOptions.useDiskCache);
     }
-    page()->setNetworkAccessManager(manager);
-    if (WebPageExtSettings* settings = pageExtSettings())
-        settings->connectNetworkAccessManager(manager);
-
-    PavlovaCookieJar* jar = getBrowserCookieJarInstance();
-    jar->setDiskStorageEnabled(m_windowOptions.useDiskCookies);
+    getBrowserCookieJarInstance()->setDiskStorageEnabled(m_windowOptions.useDiskCookies);
     applyProxy();
-    // The jar is shared by every window: the manager must not take it along when it goes.
-    QObject* jarParent = jar->parent();
-    manager->setCookieJar(jar);
-    jar->setParent(jarParent);
-    // Closing many windows at once saves the shared jar once.
-    connect(this, &QObject::destroyed, jar, &PavlovaCookieJar::saveSoon, Qt::UniqueConnection);
 }
 
 void LauncherWindow::applyProxy()

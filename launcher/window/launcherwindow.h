@@ -39,6 +39,15 @@ public:
                    QWidget* parent = nullptr, const WindowContext& context = WindowContext::ofProcess());
     ~LauncherWindow() override;
 
+    // A window made ahead of any launch: page, view and network manager, no application. Never
+    // shown until it takes one.
+    static LauncherWindow* makeSpare(const WindowContext& context);
+    // Whether a spare can become a window of these options: the launched application window
+    // with the plain page and view; any other kind is built whole.
+    static bool spareFits(const WindowOptions& options);
+    // The spare becomes the window of these options (spareFits), as if built with them.
+    void takeApplication(const WindowOptions& options);
+
     void setPageVisible(bool enable);
     void loadURLfromManager(QString url);
     void hintPreloadWindow();
@@ -123,6 +132,15 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    struct SpareTag {};
+    LauncherWindow(const WindowContext& context, SpareTag);
+
+    void beginApplication();
+    void finishApplication(QGraphicsScene* scene);
+    void applyScaling();
+    void buildView();
+    void completeView(const QUrl& remembered);
+    void configureNetwork();
     void applySpecialCases();
     void applyTransparentBackground();
     void applyFullScreenUiMode();
@@ -160,6 +178,8 @@ private:
     QTimer m_loadingTimer;
     QLabel* m_pLoadingIconLabel;
     bool m_preloadHint;
+    // Made ahead, with no application yet.
+    bool m_spare;
     void (*m_addUrlToRedirect)(const QString&, const QString&);
     QSplitter* m_splitter;
     // Guarded: page script can reach the object's deleteLater.
