@@ -33,16 +33,25 @@ def page_title(page):
     return page.split('.')[0]
 
 
-# (title, figure key, format); every ratio is to the floor's figure of the same key.
-ROWS = [('cold start to the load event, %s page, %s://, ms' % (page_title(page), scheme), cold_key(page, scheme), ms)
-        for page, scheme in COLD_STARTS] + [
-    ('PSS of the process tree, app page open, measured alone, MiB', 'pss', mib),
-    ('anonymous memory of the process tree, app page open, MiB', 'anonymous', mib),
-    ('CPU in the 2 s after the first load event, ms', 'cpu after load', plain_ms),
-    ('launch into the running process, app page, ms', 'relaunch app.html', ms),
-    ('launch into the running process, tiny page, ms', 'relaunch tiny.html', ms),
-    ('for reference: the floor loading into a new view, app page, ms', 'new view app.html', ms),
-    ('for reference: the floor loading into a new view, tiny page, ms', 'new view tiny.html', ms)]
+def ratio(median, base):
+    return ' %.2fx' % (median / base)
+
+
+def difference(median, base):
+    return ' %+.1f' % (median - base)
+
+
+# (title, figure key, format, comparison with the floor's figure of the same key).
+ROWS = [('cold start to the load event, %s page, %s://, ms' % (page_title(page), scheme), cold_key(page, scheme), ms,
+         ratio) for page, scheme in COLD_STARTS] + [
+    ('PSS of the process tree, app page open, measured alone, MiB', 'pss', mib, ratio),
+    ('anonymous memory of the process tree, app page open, MiB', 'anonymous', mib, ratio),
+    ('CPU in the 2 s after the first load event, ms (difference to the floor)', 'cpu after load', plain_ms,
+     difference),
+    ('launch into the running process, app page, ms', 'relaunch app.html', ms, ratio),
+    ('launch into the running process, tiny page, ms', 'relaunch tiny.html', ms, ratio),
+    ('for reference: the floor loading into a new view, app page, ms', 'new view app.html', ms, ratio),
+    ('for reference: the floor loading into a new view, tiny page, ms', 'new view tiny.html', ms, ratio)]
 
 TIMELINE_STAGES = ('process started', 'program loaded', 'command received', 'window created', 'load started',
                    'first layout', 'onload', 'load finished')
@@ -62,21 +71,24 @@ def spread(values, unit_format):
     return '%s (%s-%s)' % (unit_format(median), unit_format(min(values)), unit_format(max(values))), median
 
 
-def figure_cell(figures, name, key, fmt):
+def foreign_mark(figures, names, key):
+    """' *' when a reading of key was taken while another process mapped the engine."""
+    return ' *' if any(figures.get((name, key + ' foreign')) for name in names) else ''
+
+
+def figure_cell(figures, name, key, fmt, compare):
     text, median = spread(figures.get((name, key), []), fmt)
     base = median_of(figures, FLOOR, key)
     if median is not None and base and name != FLOOR:
-        text += ' %.2fx' % (median / base)
-    if figures.get((name, key + ' foreign')):
-        text += ' *'
-    return text
+        text += compare(median, base)
+    return text + foreign_mark(figures, [name], key)
 
 
 def print_figures(figures, names, extra):
-    print('| figure (median, min-max; ratio to the floor) | ' + ' | '.join(names) + ' |')
+    print('| figure (median, min-max; ratio or difference to the floor) | ' + ' | '.join(names) + ' |')
     print('|---|' + '---|' * len(names))
-    for title, key, fmt in ROWS:
-        print('| %s | %s |' % (title, ' | '.join(figure_cell(figures, name, key, fmt) for name in names)))
+    for title, key, fmt, compare in ROWS:
+        print('| %s | %s |' % (title, ' | '.join(figure_cell(figures, name, key, fmt, compare) for name in names)))
     for title, key, fmt in (('query round trip, open connection, p50, ms', 'rtt p50', lambda v: '%.3f' % v),
                             ('query round trip, open connection, p99, ms', 'rtt p99', lambda v: '%.3f' % v),
                             ('a close\'s main-thread time, ms', 'close main thread', lambda v: '%.2f' % v)):
@@ -113,9 +125,9 @@ def ratio_target(figures, title, key, limit, fmt):
     launcher, floor = median_of(figures, LAUNCHER, key), median_of(figures, FLOOR, key)
     if launcher is None or not floor:
         return title, 'n/a', '≤ %.2fx' % limit, None
-    ratio = launcher / floor
-    return (title, '%.2fx (%s against %s)' % (ratio, fmt(launcher), fmt(floor)), '≤ %.2fx' % limit,
-            ratio <= limit)
+    value = '%.2fx (%s against %s)%s' % (launcher / floor, fmt(launcher), fmt(floor),
+                                         foreign_mark(figures, (LAUNCHER, FLOOR), key))
+    return title, value, '≤ %.2fx' % limit, launcher / floor <= limit
 
 
 def targets(figures, growth, cycles):
