@@ -230,7 +230,9 @@ def main():
     extra = [('%d commands in a burst' % args.burst, burst(bench, args.burst))]
     grown = {}
     if args.cycles > 0:
-        grown = {cls.name: growth(bench, cls, args.cycles) for cls in (Floor, Launcher)}
+        for cls in (Floor, Launcher):
+            grown[cls.name] = growth(bench, cls, args.cycles)
+            print('%s: %d cycles done, %.0f s' % (cls.name, args.cycles, time.monotonic() - began), file=sys.stderr)
         extra.append(('anonymous memory growth over %d launch/close cycles, KiB: floor / YVKLauncher / beyond '
                       'the floor' % args.cycles, '%d / %d / %d' % (grown['floor'], grown['YVKLauncher'],
                                                                    grown['YVKLauncher'] - grown['floor'])))
