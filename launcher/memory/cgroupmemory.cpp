@@ -10,17 +10,9 @@
 #include <fcntl.h>
 #include <mutex>
 #include <unistd.h>
+#include <vector>
 
 namespace {
-
-std::mutex g_rootMutex;
-std::string g_root = "/sys/fs/cgroup";
-
-std::string cgroupRoot()
-{
-    std::lock_guard<std::mutex> lock(g_rootMutex);
-    return g_root;
-}
 
 // A limit this large is the kernel's "no limit" of the older controller.
 constexpr long long kNoLimitAbove = 1LL << 60;
@@ -28,87 +20,112 @@ constexpr long long kNoLimitAbove = 1LL << 60;
 // The group files are short; a longer one is cut at the buffer.
 constexpr size_t kFileSize = 8192;
 
-bool readSmallFile(const std::string& path, std::string& text)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    char buffer[kFileSize];
+// A file's text on the stack: a check runs twice a second at low memory and allocates nothing.
+struct SmallFile {
+    char text[kFileSize + 1];
     size_t length = 0;
-    while (length < sizeof buffer) {
-        const ssize_t n = ::read(fd, buffer + length, sizeof buffer - length);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        length += size_t(n);
+
+    bool read(const char* path)
+    {
+        const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        length = 0;
+        while (length < kFileSize) {
+            const ssize_t n = ::read(fd, text + length, kFileSize - length);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            length += size_t(n);
+        }
+        ::close(fd);
+        text[length] = '\0';
+        return true;
     }
-    ::close(fd);
-    text.assign(buffer, length);
-    return true;
-}
+};
 
 // A whole decimal number at the start of the file; false for "max" or anything else.
 bool readNumberFile(const std::string& path, long long& value)
 {
-    std::string text;
-    if (!readSmallFile(path, text))
+    SmallFile file;
+    if (!file.read(path.c_str()))
         return false;
     char* end = nullptr;
     errno = 0;
-    value = std::strtoll(text.c_str(), &end, 10);
-    return errno == 0 && end != text.c_str() && value >= 0;
+    value = std::strtoll(file.text, &end, 10);
+    return errno == 0 && end != file.text && value >= 0;
 }
 
 // The value of "name value" in a group's "memory.stat"; 0 when absent.
 long long statValue(const std::string& path, const char* name)
 {
-    std::string text;
-    if (!readSmallFile(path, text))
+    SmallFile file;
+    if (!file.read(path.c_str()))
         return 0;
     const size_t nameLength = std::strlen(name);
-    size_t line = 0;
-    while (line < text.size()) {
-        const size_t next = text.find('\n', line);
-        const size_t end = next == std::string::npos ? text.size() : next;
-        if (end - line > nameLength && text.compare(line, nameLength, name) == 0 && text[line + nameLength] == ' ')
-            return std::max(0LL, std::atoll(text.c_str() + line + nameLength + 1));
-        line = end + 1;
+    const char* line = file.text;
+    const char* const end = file.text + file.length;
+    while (line < end) {
+        const char* next = static_cast<const char*>(std::memchr(line, '\n', size_t(end - line)));
+        const char* lineEnd = next ? next : end;
+        if (size_t(lineEnd - line) > nameLength && std::strncmp(line, name, nameLength) == 0 && line[nameLength] == ' ')
+            return std::max(0LL, std::atoll(line + nameLength + 1));
+        line = lineEnd + 1;
     }
     return 0;
 }
 
-// One hierarchy's file names: the unified one or the older memory controller.
-struct Hierarchy {
+// The files of one group in one hierarchy: the unified one or the older memory controller.
+struct GroupFiles {
+    std::string limit;
+    std::string usage;
+    std::string stat;
+    const char* reclaimable;
+};
+
+// Bytes left below the group's limit, or -1 when the group has none (or no such files).
+long long groupHeadroom(const GroupFiles& files)
+{
+    long long limit = 0;
+    long long usage = 0;
+    if (!readNumberFile(files.limit, limit) || limit > kNoLimitAbove || !readNumberFile(files.usage, usage))
+        return -1;
+    const long long used = std::max(0LL, usage - statValue(files.stat, files.reclaimable));
+    return std::max(0LL, limit - used);
+}
+
+// A group and every group above it, up to the hierarchy's root.
+using Chain = std::vector<GroupFiles>;
+
+// The smallest headroom along the chain.
+long long tightestHeadroom(const Chain& chain)
+{
+    long long tightest = -1;
+    for (const GroupFiles& files : chain) {
+        const long long headroom = groupHeadroom(files);
+        if (headroom >= 0 && (tightest < 0 || headroom < tightest))
+            tightest = headroom;
+    }
+    return tightest;
+}
+
+struct HierarchyNames {
     std::string mount;
     const char* limit;
     const char* usage;
     const char* reclaimable;
 };
 
-// Bytes left below the group's limit, or -1 when the group has none (or no such files).
-long long groupHeadroom(const Hierarchy& hierarchy, const std::string& group)
+Chain chainOf(const HierarchyNames& hierarchy, std::string group)
 {
-    const std::string directory = hierarchy.mount + group + (group == "/" ? "" : "/");
-    long long limit = 0;
-    long long usage = 0;
-    if (!readNumberFile(directory + hierarchy.limit, limit) || limit > kNoLimitAbove
-        || !readNumberFile(directory + hierarchy.usage, usage))
-        return -1;
-    const long long used = std::max(0LL, usage - statValue(directory + "memory.stat", hierarchy.reclaimable));
-    return std::max(0LL, limit - used);
-}
-
-// The smallest headroom from the group up to the hierarchy's root.
-long long tightestHeadroom(const Hierarchy& hierarchy, std::string group)
-{
-    long long tightest = -1;
+    Chain chain;
     for (;;) {
-        const long long headroom = groupHeadroom(hierarchy, group);
-        if (headroom >= 0 && (tightest < 0 || headroom < tightest))
-            tightest = headroom;
+        const std::string directory = hierarchy.mount + group + (group == "/" ? "" : "/");
+        chain.push_back({directory + hierarchy.limit, directory + hierarchy.usage, directory + "memory.stat",
+                         hierarchy.reclaimable});
         if (group.empty() || group == "/")
-            return tightest;
+            return chain;
         const size_t slash = group.find_last_of('/');
         group = slash == 0 || slash == std::string::npos ? "/" : group.substr(0, slash);
     }
@@ -127,54 +144,103 @@ bool listsMemoryController(const std::string& controllers)
     return false;
 }
 
-// The headroom in the hierarchy one line of "/proc/self/cgroup" names ("id:controllers:path").
-long long headroomOfLine(const std::string& line, const std::string& root)
+// What one line of "/proc/self/cgroup" ("id:controllers:path") asks a check to read: the
+// group's chain, and for the unified hierarchy a second place it may be mounted ("unified",
+// beside the older ones) when the first yields nothing.
+struct Membership {
+    Chain chain;
+    Chain fallback;
+};
+
+bool membershipOfLine(const std::string& line, const std::string& root, Membership& membership)
 {
     const size_t first = line.find(':');
     const size_t second = first == std::string::npos ? first : line.find(':', first + 1);
     if (second == std::string::npos)
-        return -1;
+        return false;
     const std::string controllers = line.substr(first + 1, second - first - 1);
     const std::string group = line.substr(second + 1);
     if (group.empty() || group[0] != '/')
-        return -1;
+        return false;
     if (controllers.empty()) {
-        // The unified hierarchy: mounted at the root, or beside the older ones as "unified".
-        long long headroom = tightestHeadroom({root, "memory.max", "memory.current", "inactive_file"}, group);
-        if (headroom < 0)
-            headroom = tightestHeadroom({root + "/unified", "memory.max", "memory.current", "inactive_file"}, group);
-        return headroom;
+        membership.chain = chainOf({root, "memory.max", "memory.current", "inactive_file"}, group);
+        membership.fallback = chainOf({root + "/unified", "memory.max", "memory.current", "inactive_file"}, group);
+        return true;
     }
-    if (listsMemoryController(controllers))
-        return tightestHeadroom({root + "/memory", "memory.limit_in_bytes", "memory.usage_in_bytes",
-                                 "total_inactive_file"},
-                                group);
-    return -1;
+    if (!listsMemoryController(controllers))
+        return false;
+    membership.chain = chainOf({root + "/memory", "memory.limit_in_bytes", "memory.usage_in_bytes",
+                                "total_inactive_file"},
+                               group);
+    return true;
 }
+
+// The files a check reads, worked out once from the membership table and made again only when
+// that table changes (or a test moves the root).
+struct Plan {
+    bool made = false;
+    unsigned procRootGeneration = 0;
+    std::string membershipPath;
+    std::string root = "/sys/fs/cgroup";
+    std::string membershipText;
+    std::vector<Membership> memberships;
+
+    void make(const SmallFile& membership)
+    {
+        membershipText.assign(membership.text, membership.length);
+        memberships.clear();
+        size_t line = 0;
+        while (line < membershipText.size()) {
+            const size_t next = membershipText.find('\n', line);
+            const size_t end = next == std::string::npos ? membershipText.size() : next;
+            Membership one;
+            if (membershipOfLine(membershipText.substr(line, end - line), root, one))
+                memberships.push_back(std::move(one));
+            line = end + 1;
+        }
+    }
+
+    bool describes(const SmallFile& membership) const
+    {
+        return membershipText.size() == membership.length
+            && std::memcmp(membershipText.data(), membership.text, membership.length) == 0;
+    }
+};
+
+std::mutex g_planMutex;
+Plan g_plan;
 
 } // namespace
 
 int CgroupMemory::headroomKb()
 {
-    std::string membership;
-    if (!readSmallFile(yvk::procPath("/proc/self/cgroup"), membership))
+    std::lock_guard<std::mutex> lock(g_planMutex);
+    if (!g_plan.made || g_plan.procRootGeneration != yvk::procRootGeneration()) {
+        g_plan.procRootGeneration = yvk::procRootGeneration();
+        g_plan.membershipPath = yvk::procPath("/proc/self/cgroup");
+        g_plan.membershipText.clear();
+        g_plan.memberships.clear();
+        g_plan.made = true;
+    }
+    SmallFile membership;
+    if (!membership.read(g_plan.membershipPath.c_str()))
         return -1;
-    const std::string root = cgroupRoot();
+    if (!g_plan.describes(membership))
+        g_plan.make(membership);
     long long tightest = -1;
-    size_t line = 0;
-    while (line < membership.size()) {
-        const size_t next = membership.find('\n', line);
-        const size_t end = next == std::string::npos ? membership.size() : next;
-        const long long headroom = headroomOfLine(membership.substr(line, end - line), root);
+    for (const Membership& one : g_plan.memberships) {
+        long long headroom = tightestHeadroom(one.chain);
+        if (headroom < 0)
+            headroom = tightestHeadroom(one.fallback);
         if (headroom >= 0 && (tightest < 0 || headroom < tightest))
             tightest = headroom;
-        line = end + 1;
     }
     return tightest < 0 ? -1 : int(std::min<long long>(tightest / 1024, INT_MAX));
 }
 
 void CgroupMemory::setRootForTests(const std::string& root)
 {
-    std::lock_guard<std::mutex> lock(g_rootMutex);
-    g_root = root;
+    std::lock_guard<std::mutex> lock(g_planMutex);
+    g_plan = Plan();
+    g_plan.root = root;
 }

@@ -2,6 +2,7 @@
 
 #include "fileio/privatedirectory.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <mutex>
 #include <unistd.h>
@@ -11,6 +12,7 @@ namespace yvk {
 namespace {
 std::mutex g_procRootMutex;
 std::string g_procRoot;
+std::atomic<unsigned> g_procRootGeneration{0};
 } // namespace
 
 std::string devicePath(const std::string& fixedPath)
@@ -34,6 +36,12 @@ void setProcRootForTests(const std::string& root)
 {
     std::lock_guard<std::mutex> lock(g_procRootMutex);
     g_procRoot = root;
+    ++g_procRootGeneration;
+}
+
+unsigned procRootGeneration()
+{
+    return g_procRootGeneration;
 }
 
 std::string runtimeDir()

@@ -17,6 +17,9 @@ std::string devicePath(const std::string& fixedPath);
 // A kernel table such as "/proc/meminfo": the real one unless a test set a fixture root.
 std::string procPath(const std::string& kernelPath);
 void setProcRootForTests(const std::string& root);
+// Changes whenever a test sets the fixture root: who keeps a procPath() may check it without
+// building the path again.
+unsigned procRootGeneration();
 
 // Directory of the stand-ins' sockets and records: $YVK_RUNTIME_DIR, or a per-user directory
 // "/tmp/yvk-runtime-<uid>". Created with mode 0700 when missing; empty when it cannot be made
