@@ -34,6 +34,10 @@ namespace {
 // After a launched page's load, or a start without an application: the quiet after which the
 // next launch's window is made ahead.
 constexpr int kSpareAfterLoadMs = 1000;
+// Giving the engine's memory back takes the main thread for tens of milliseconds: it waits for a
+// quiet moment after the close, unless the launcher has grown far beyond its budget.
+constexpr int kEngineReleaseQuietMs = 300;
+constexpr int kEngineReleaseAtOnceFactor = 4;
 } // namespace
 
 std::atomic<bool> orlixWebManager::m_initialized{false};
@@ -93,6 +97,9 @@ orlixWebManager::orlixWebManager(WindowOptions* data)
     m_engineMemoryCheck.setSingleShot(true);
     m_engineMemoryCheck.setInterval(0);
     connect(&m_engineMemoryCheck, &QTimer::timeout, this, &orlixWebManager::releaseEngineMemoryOverBudget);
+    m_engineMemoryRelease.setSingleShot(true);
+    m_engineMemoryRelease.setInterval(kEngineReleaseQuietMs);
+    connect(&m_engineMemoryRelease, &QTimer::timeout, this, [this] { releaseEngineMemory(1); });
     QTimer::singleShot(EnginePolicy::memoryMonitorStartDelayMs(), this, &orlixWebManager::connectMemMgr);
     setCursorVisible(false);
     // A launcher the guard restarted must restore what the viewer watched, not the start-up
@@ -222,10 +229,19 @@ void orlixWebManager::releaseEngineMemoryOverBudget()
 {
     if (!m_engineMemory.overBudget())
         return;
+    if (!releaseEngineMemory(kEngineReleaseAtOnceFactor))
+        m_engineMemoryRelease.start();
+}
+
+bool orlixWebManager::releaseEngineMemory(int budgetFactor)
+{
+    if (!m_engineMemory.overBudget(budgetFactor))
+        return false;
     fprintf_ptr(stderr, "###  orlixWebManager::%s[%4d], over budget: clearing the engine's memory caches\n",
                 __FUNCTION__, __LINE__);
     clearMemoryCaches();
     m_engineMemory.noteReleased();
+    return true;
 }
 
 // The window that is current now takes the remote's keys: after the keyboard closes, the field's
@@ -426,6 +442,8 @@ bool orlixWebManager::initWebApp(const LaunchRequest& request)
 
     LauncherWindow* window = windowFor(options);
     LaunchTimeline::instance().windowCreated(window);
+    if (m_engineMemoryRelease.isActive())
+        m_engineMemoryRelease.start(); // not while the new page loads
     setLowMemoryThreshold(options.lowMemoryThresholdInKb);
     setMemorySecurityThreshold(options.memorySecurityThreshold);
     registerWindow(window, request);

@@ -145,6 +145,8 @@ private:
     void forgetCheckpointOf(LauncherWindow* window);
     void showLaunchedWindow(LauncherWindow* window, const WindowOptions& options);
     LauncherWindow* windowFor(const WindowOptions& options);
+    // Gives the engine's memory back when the launcher is over its budget times budgetFactor.
+    bool releaseEngineMemory(int budgetFactor);
     void prepareSpareOnceLoaded(LauncherWindow* window);
     bool memoryAllowsSpare() const;
     void buildPreload();
@@ -172,6 +174,7 @@ private:
     // Once the windows that went are gone: gives back what the engine kept of them, over a budget.
     EngineMemoryBudget m_engineMemory;
     QTimer m_engineMemoryCheck;
+    QTimer m_engineMemoryRelease;
     MemoryRelief m_memoryRelief;
     MemoryPressure* m_memoryPressure;
 

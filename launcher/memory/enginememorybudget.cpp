@@ -10,7 +10,7 @@ EngineMemoryBudget::EngineMemoryBudget(qint64 budgetKib)
 {
 }
 
-bool EngineMemoryBudget::overBudget()
+bool EngineMemoryBudget::overBudget(int factor)
 {
     const qint64 now = privateResidentKib();
     if (now < 0)
@@ -19,7 +19,7 @@ bool EngineMemoryBudget::overBudget()
         m_baselineKib = now;
         return false;
     }
-    return now - m_baselineKib > m_budgetKib;
+    return now - m_baselineKib > m_budgetKib * factor;
 }
 
 void EngineMemoryBudget::noteReleased()

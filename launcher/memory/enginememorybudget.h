@@ -18,8 +18,8 @@ public:
     explicit EngineMemoryBudget(qint64 budgetKib = kDefaultBudgetKib);
 
     // After an application's window has gone: whether the launcher's memory is over the budget
-    // now. The first answer only takes the measure everything later is compared with.
-    bool overBudget();
+    // (times factor) now. The first answer only takes the measure everything later is compared with.
+    bool overBudget(int factor = 1);
 
     // The engine has given its memory back: the budget counts from what is left.
     void noteReleased();

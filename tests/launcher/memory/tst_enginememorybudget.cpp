@@ -82,6 +82,13 @@ private slots:
                 memory.noteReleased();
             }
         }
+
+        // Far over: the growth against the budget times a factor (the baseline is 1000 pages now).
+        writePrivatePages(1400);
+        QVERIFY(memory.overBudget());
+        QVERIFY(!memory.overBudget(4));
+        writePrivatePages(1401);
+        QVERIFY(memory.overBudget(4));
     }
 
 private:
