@@ -144,7 +144,7 @@ class Launcher(System):
         """The launcher's own account of its latest launch: {stage: ms from the first stage}, with
         CLOSE_LINE's figure when the launcher reports one."""
         stages = {}
-        for line in self.ctl('timeline').stdout.splitlines():
+        for line in self.middleware('query 3').splitlines():
             name, _, ms = line.rpartition(' ')
             if name and not line.startswith('app '):
                 try:
@@ -153,6 +153,25 @@ class Launcher(System):
                     pass
         return stages
 
+    def middleware(self, line):
+        """One request over the open connection the middleware keeps to the service (as the
+        floor takes its commands on its open standard input): "ok", a query's answer, or
+        "failed"."""
+        if getattr(self, 'middleware_proc', None) is None:
+            self.middleware_proc = subprocess.Popen([self.bench.program('bench/yvkipcprobe'), 'serve'], env=self.env,
+                                                    stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                                    stderr=subprocess.DEVNULL, text=True)
+        self.middleware_proc.stdin.write(line + '\n')
+        self.middleware_proc.stdin.flush()
+        if not line.startswith('query'):
+            return self.middleware_proc.stdout.readline().strip()
+        answer = []
+        for reply in iter(self.middleware_proc.stdout.readline, ''):
+            if reply == '\n':
+                break
+            answer.append(reply)
+        return ''.join(answer).rstrip('\n')
+
     def ctl(self, *args):
         return subprocess.run([self.bench.program('tools/yvkctl')] + list(args), env=self.env,
                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, timeout=TIMEOUT_S)
@@ -160,7 +179,7 @@ class Launcher(System):
     def relaunch(self, page):
         """A launch over the service with yvkctl, to the page's load event; then closed again:
         (seconds to the load event or None, the close's main-thread ms or None)."""
-        seconds = self.load_and_wait(page, lambda url: self.ctl('launch', 'BENCHIPC', url))
+        seconds = self.load_and_wait(page, lambda url: self.middleware('launch BENCHIPC ' + url))
         return seconds, self.close_launched()
 
     def close_launched(self):
@@ -171,9 +190,9 @@ class Launcher(System):
         return self.close_report(before)
 
     def close_and_wait(self):
-        self.ctl('close', 'BENCHIPC')
+        self.middleware('close BENCHIPC')
         for _ in range(200):
-            if self.ctl('running-app').stdout.strip() != 'BENCHIPC':
+            if self.middleware('query 1').strip('\0 \n') != 'BENCHIPC':
                 return
             time.sleep(0.01)
 
@@ -191,7 +210,7 @@ class Launcher(System):
             time.sleep(0.01)
 
     def cycle(self, page):
-        self.load_and_wait(page, lambda url: self.ctl('launch', 'BENCHIPC', url))
+        self.load_and_wait(page, lambda url: self.middleware('launch BENCHIPC ' + url))
         self.close_and_wait()
 
     def probe(self, *args):
@@ -206,6 +225,10 @@ class Launcher(System):
             self.proc.terminate()
 
     def stop(self):
+        if getattr(self, 'middleware_proc', None) is not None:
+            self.middleware_proc.stdin.close()
+            self.middleware_proc.wait()
+            self.middleware_proc = None
         System.stop(self)
         if getattr(self, 'log', None):
             self.log.close()

@@ -3,6 +3,10 @@
 //   yvkipcprobe burst COUNT   COUNT commands 18 with the arguments "burst-<i>", sent without
 //                             waiting while the replies are read; prints how many were answered
 //                             and the milliseconds the burst took
+//   yvkipcprobe serve         the middleware's side for the bench: one line per request on
+//                             standard input, "launch NAME URL", "close NAME" or "query CODE",
+//                             each sent on the one connection; prints "ok", or the query's
+//                             answer with a blank line after it, or "failed"
 #include "ipc/ipcaddress.h"
 #include "ipc/ipcchannel.h"
 #include "ipc/ipcreply.h"
@@ -42,6 +46,49 @@ bool exchange(IpcChannel& channel, const IpcRequest& request)
         && IpcReply::decode(payload, &reply) && reply.status == IpcStatus::Done;
 }
 
+bool answer(IpcChannel& channel, const IpcRequest& request, std::string* data)
+{
+    std::string payload;
+    IpcReply reply;
+    if (!channel.sendFrame(request.encode())
+        || channel.receiveFrame(&payload, kIpcMaxPayload) != IpcReceiveResult::Received
+        || !IpcReply::decode(payload, &reply) || reply.status != IpcStatus::Done)
+        return false;
+    *data = reply.data;
+    return true;
+}
+
+IpcRequest requestOfLine(const std::string& line)
+{
+    char verb[16] = {};
+    char name[256] = {};
+    char url[4096] = {};
+    const int fields = std::sscanf(line.c_str(), "%15s %255s %4095s", verb, name, url);
+    if (fields >= 2 && std::strcmp(verb, "launch") == 0)
+        return IpcRequest(WebAppMgrProtocol::Command, {3}, fields == 3 ? std::string(name) + '^' + url : name);
+    if (fields == 2 && std::strcmp(verb, "close") == 0)
+        return IpcRequest(WebAppMgrProtocol::Command, {12}, name);
+    return IpcRequest(WebAppMgrProtocol::Query, {uint32_t(std::atoi(name)), 4096});
+}
+
+int serve()
+{
+    IpcChannel channel = connectToService();
+    char line[8192];
+    while (std::fgets(line, sizeof line, stdin)) {
+        std::string data;
+        const bool done = answer(channel, requestOfLine(line), &data);
+        if (!done)
+            std::printf("failed\n");
+        else if (std::strncmp(line, "query", 5) == 0)
+            std::printf("%s\n\n", data.c_str());
+        else
+            std::printf("ok\n");
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
 int probeQueries(int count)
 {
     IpcChannel channel = connectToService();
@@ -79,11 +126,13 @@ int probeBurst(int count)
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "serve") == 0)
+        return serve();
     const int count = argc == 3 ? std::atoi(argv[2]) : 0;
     if (count > 0 && std::strcmp(argv[1], "query") == 0)
         return probeQueries(count);
     if (count > 0 && std::strcmp(argv[1], "burst") == 0)
         return probeBurst(count);
-    std::fprintf(stderr, "usage: yvkipcprobe query|burst COUNT\n");
+    std::fprintf(stderr, "usage: yvkipcprobe query|burst COUNT | serve\n");
     return 2;
 }

@@ -109,7 +109,7 @@ bool LauncherApplication::notify(QObject* receiver, QEvent* event)
     const bool deletesWindow = event->type() == QEvent::DeferredDelete && qobject_cast<LauncherWindow*>(receiver);
     std::optional<CloseCost::Scope> closeCost;
     if (deletesWindow)
-        closeCost.emplace();
+        closeCost.emplace(CloseCost::Ends);
     const bool handled = QApplication::notify(receiver, event);
     closeCost.reset();
     m_runawayScripts.end();

@@ -3,6 +3,9 @@
 #include <atomic>
 
 namespace {
+// The close under way, main thread only; published when its last part ends, so that a reader
+// never sees a close half counted.
+long long g_currentNs = 0;
 // Written by the main thread, read by the service thread.
 std::atomic<long long> g_latestNs{-1};
 int g_depth = 0;
@@ -17,9 +20,10 @@ double CloseCost::latestMs()
 CloseCost::Scope::Scope(Part part)
     : m_start(std::chrono::steady_clock::now())
     , m_outermost(g_depth++ == 0)
+    , m_part(part)
 {
     if (m_outermost && part == Starts)
-        g_latestNs = 0;
+        g_currentNs = 0;
 }
 
 CloseCost::Scope::~Scope()
@@ -28,6 +32,7 @@ CloseCost::Scope::~Scope()
     if (!m_outermost)
         return;
     const auto spent = std::chrono::steady_clock::now() - m_start;
-    long long total = g_latestNs;
-    g_latestNs = (total < 0 ? 0 : total) + std::chrono::duration_cast<std::chrono::nanoseconds>(spent).count();
+    g_currentNs += std::chrono::duration_cast<std::chrono::nanoseconds>(spent).count();
+    if (m_part == Ends)
+        g_latestNs = g_currentNs;
 }

@@ -10,10 +10,11 @@ public:
     // Milliseconds of main-thread time the latest close took; negative before any close.
     static double latestMs();
 
-    enum Part { Continues, Starts };
+    enum Part { Starts, Continues, Ends };
 
     // Main thread. Times its own life as part of the current close; a scope inside another
-    // counts once. An outermost scope that starts a close forgets the previous one.
+    // counts once. An outermost scope that starts a close forgets the previous one; the close
+    // is reported once a scope that ends it is over.
     class Scope {
     public:
         explicit Scope(Part part = Continues);
@@ -24,6 +25,7 @@ public:
     private:
         std::chrono::steady_clock::time_point m_start;
         bool m_outermost;
+        Part m_part;
     };
 };
 

@@ -137,7 +137,14 @@ LauncherWindow::LauncherWindow(const WindowContext& context, SpareTag)
 
 LauncherWindow* LauncherWindow::makeSpare(const WindowContext& context)
 {
-    return new LauncherWindow(context, SpareTag{});
+    auto* spare = new LauncherWindow(context, SpareTag{});
+    // What the first showing and the first page would set up, done now and still unseen: the
+    // size of the screen most applications cover, the window system's window (not mapped), and
+    // the script environment of the empty page.
+    spare->setGeometry(spare->screen()->geometry());
+    spare->winId();
+    spare->page()->mainFrame()->evaluateJavaScript(QStringLiteral("0"));
+    return spare;
 }
 
 bool LauncherWindow::spareFits(const WindowOptions& options)
