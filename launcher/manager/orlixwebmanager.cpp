@@ -32,8 +32,9 @@
 
 namespace {
 // After a launched page's load, or a start without an application: the quiet after which the
-// next launch's window is made ahead.
-constexpr int kSpareAfterLoadMs = 1000;
+// next launch's window is made ahead. An application's first seconds are its own: its requests,
+// images and start-up scripts.
+constexpr int kSpareAfterLoadMs = 3000;
 // Giving the engine's memory back takes the main thread for tens of milliseconds: it waits for a
 // quiet moment after the close, unless the launcher has grown far beyond its budget.
 constexpr int kEngineReleaseQuietMs = 300;
