@@ -1,7 +1,7 @@
 #include "window/windowcontext.h"
 
 #include "orlixsettings.h"
-#include "osk/orlixsoftwarekeyboard.h"
+#include "osk/softwarekeyboardowner.h"
 #include "window/scriptwindowfactory.h"
 
 WindowContext WindowContext::ofProcess()
@@ -9,7 +9,7 @@ WindowContext WindowContext::ofProcess()
     const QVariantHash settings = orlixSettings::getInstance()->getSettings().toHash();
     WindowContext context;
     // The manager makes the keyboard first, as its owner; a window only ever asks for it.
-    context.keyboard = [] { return orlixSoftwareKeyboard::getInstance(nullptr); };
+    context.keyboard = [] { return SoftwareKeyboardOwner::getInstance(nullptr); };
     context.loadingIconFile = settings.value("LOADING_ICON_FILE").toString();
     context.userScriptPath = settings.value("USER_SCRIPT_PATH").toString();
     context.maxScriptWindows = ScriptWindowFactory::scriptWindowLimit(settings);
