@@ -3,6 +3,7 @@
 #include "devtools/developerchrome.h"
 #include "devtools/downloadsaver.h"
 #include "devtools/urlloader.h"
+#include "toolkit/enginestorage.h"
 #include "tracesink.h"
 #include "window/launcherwindow.h"
 #include "window/webviewgraphicsbased.h"
@@ -20,6 +21,7 @@ DeveloperTools* DeveloperTools::attach(LauncherWindow* window)
         return nullptr;
     if (DeveloperTools* attached = of(window))
         return attached;
+    EngineStorage::enableIconDatabase(); // the tools show page icons; TV windows never do
     return new DeveloperTools(window);
 }
 

@@ -103,13 +103,19 @@ void LaunchTimeline::followFirstLoad(LauncherWindow* window, quint64 serial)
     if (!frame)
         return;
     auto connections = std::make_shared<std::vector<QMetaObject::Connection>>();
-    connections->push_back(QObject::connect(frame, &QWebFrame::loadStarted, frame, [this, serial] {
+    // The engine makes a document's script environment on its first script, and with it sets up
+    // the media framework: the page's load event is asked for only where the page ran script.
+    auto scriptRan = std::make_shared<bool>(false);
+    connections->push_back(QObject::connect(frame, &QWebFrame::loadStarted, frame, [this, serial, scriptRan] {
+        *scriptRan = false;
         mark(serial, "load started", Clock::now());
     }));
+    connections->push_back(QObject::connect(frame, &QWebFrame::javaScriptWindowObjectCleared, frame,
+                                            [scriptRan] { *scriptRan = true; }));
     connections->push_back(QObject::connect(frame, &QWebFrame::initialLayoutCompleted, frame, [this, serial] {
         mark(serial, "first layout", Clock::now());
     }));
-    connections->push_back(QObject::connect(frame, &QWebFrame::loadFinished, frame, [this, serial, frame, connections](bool ok) {
+    connections->push_back(QObject::connect(frame, &QWebFrame::loadFinished, frame, [this, serial, frame, connections, scriptRan](bool ok) {
         const Clock::time_point finished = Clock::now();
         // Only the first page counts; later navigations of the window are not part of the launch.
         for (const QMetaObject::Connection& connection : *connections)
@@ -118,11 +124,10 @@ void LaunchTimeline::followFirstLoad(LauncherWindow* window, quint64 serial)
             mark(serial, "load failed", finished);
             return;
         }
-        // The page's own work after its load event (the requests it makes there) goes first: the
-        // engine's first script call from outside is slow (it sets up the media framework).
-        QTimer::singleShot(0, frame, [this, serial, frame, finished] {
+        // The page's own work after its load event (the requests it makes there) goes first.
+        QTimer::singleShot(0, frame, [this, serial, frame, finished, ran = *scriptRan] {
             Clock::time_point onload;
-            if (pageLoadEvent(frame, &onload))
+            if (ran && pageLoadEvent(frame, &onload))
                 mark(serial, "onload", onload);
             mark(serial, "load finished", finished);
         });

@@ -14,6 +14,7 @@
 #include "memory/memorymanager.h"
 #include "orlixsettings.h"
 #include "osk/orlixsoftwarekeyboard.h"
+#include "osk/softwarekeyboardowner.h"
 #include "toolkit/qmultimediahandler.h"
 #include "toolkit/qvolumeagent.h"
 #include "toolkit/widgetextensions.h"
@@ -86,13 +87,12 @@ orlixWebManager::orlixWebManager(WindowOptions* data)
     if (!m_defaultOptions)
         m_defaultOptions = new WindowOptions(); // the caller gave none: keep our own for good
     applyDefaultSettings();
-    m_softwareKeyboard = orlixSoftwareKeyboard::getInstance(this);
+    m_softwareKeyboard = SoftwareKeyboardOwner::getInstance(this);
     connect(this, &orlixWebManager::oskCommand, this, &orlixWebManager::onHandleOskCommand);
-    if (m_softwareKeyboard)
-        connect(m_softwareKeyboard, &orlixSoftwareKeyboard::visibleChanged, this, [this](bool visible) {
-            if (!visible)
-                giveKeysToCurrentWindow();
-        });
+    connect(m_softwareKeyboard, &SoftwareKeyboardOwner::visibleChanged, this, [this](bool visible) {
+        if (!visible)
+            giveKeysToCurrentWindow();
+    });
     m_qlUiList.clear();
     connectSignals();
     m_engineMemoryCheck.setSingleShot(true);
@@ -107,7 +107,6 @@ orlixWebManager::orlixWebManager(WindowOptions* data)
     // application that overwrites the checkpoint before the restore request arrives.
     CheckpointFile().read(&m_checkpointAtStart);
     initApp(m_defaultOptions->appName);
-    loadKeyboardPageAfterStartUp();
     m_initialized = true;
     ServiceAdapter::registerCallbacks({this, &m_qlUiList, m_softwareKeyboard});
     fprintf_ptr(stderr, "###  %s[%4d], going to post APMEvent(NotifyGuardYVKLauncherStandby) to %s...\n",
@@ -128,6 +127,11 @@ void orlixWebManager::connectSignals()
     connect(this, &orlixWebManager::showPortal, this, &orlixWebManager::onShowPortal);
     connect(this, &orlixWebManager::recoverFromLastCheckpoint, this,
             &orlixWebManager::onRecoverFromLastCheckpoint, Qt::QueuedConnection);
+}
+
+orlixSoftwareKeyboard* orlixWebManager::softwareKeyboard() const
+{
+    return m_softwareKeyboard->keyboard();
 }
 
 bool orlixWebManager::applyChangeResolution()
@@ -164,7 +168,7 @@ LauncherWindow* orlixWebManager::getCurrentLauncherWindow()
 // With the keyboard active, the current window is the one whose field the keyboard edits.
 LauncherWindow* orlixWebManager::windowOfKeyboardCaller()
 {
-    orlixSoftwareKeyboard* keyboard = s_instance->m_softwareKeyboard;
+    orlixSoftwareKeyboard* keyboard = s_instance->m_softwareKeyboard->built();
     if (!keyboard || QApplication::activeWindow() != keyboard)
         return nullptr;
     if (!keyboard->callerWidget()) {
@@ -557,9 +561,7 @@ void orlixWebManager::showLaunchedWindow(LauncherWindow* window, const WindowOpt
 void orlixWebManager::connectKeyboard(LauncherWindow* window)
 {
     connect(window, &LauncherWindow::showSoftwareKeyboard, this, &orlixWebManager::showSoftwareKeyboard);
-    if (m_softwareKeyboard)
-        connect(m_softwareKeyboard, &orlixSoftwareKeyboard::visibleChanged, window,
-                &LauncherWindow::onSoftwareKeyboardChange);
+    connect(m_softwareKeyboard, &SoftwareKeyboardOwner::visibleChanged, window, &LauncherWindow::onSoftwareKeyboardChange);
 }
 
 void orlixWebManager::onLaunchAppFromExt(QString appName, QString url)
@@ -581,33 +583,13 @@ void orlixWebManager::onLaunchAppFromExt(QString appName, QString url)
 void orlixWebManager::showSoftwareKeyboard(QWidget* caller, QWebElement element)
 {
     fprintf_ptr(stderr, "### >orlixWebManager::%s[%4d]\n", __FUNCTION__, __LINE__);
-    if (m_softwareKeyboard)
-        m_softwareKeyboard->showSoftwareKeyboard(caller, element);
+    m_softwareKeyboard->showSoftwareKeyboard(caller, element);
 }
 
 void orlixWebManager::hideSoftwareKeyboard()
 {
     fprintf_ptr(stderr, "### >orlixWebManager::%s[%4d]\n", __FUNCTION__, __LINE__);
-    if (m_softwareKeyboard)
-        m_softwareKeyboard->hideSoftwareKeyboard();
-}
-
-// The keyboard page waits until the first application's page has loaded, so that it never
-// delays start-up; a keyboard request before that loads it at once.
-void orlixWebManager::loadKeyboardPageAfterStartUp()
-{
-    static const int kLatestKeyboardPageLoadMs = 5000;
-    QPointer<orlixSoftwareKeyboard> keyboard = m_softwareKeyboard;
-    auto load = [keyboard] {
-        if (keyboard)
-            keyboard->preloadSoftwareKeyboard();
-    };
-    LauncherWindow* first = m_qlUiList.snapshot().value(0);
-    // After what the application's page starts at its load event, not before it.
-    if (first)
-        connect(first->page(), &QWebPage::loadFinished, m_softwareKeyboard,
-                [keyboard, load] { QTimer::singleShot(0, keyboard.data(), load); });
-    QTimer::singleShot(first ? kLatestKeyboardPageLoadMs : 0, m_softwareKeyboard, load);
+    m_softwareKeyboard->hideSoftwareKeyboard();
 }
 
 // The crash checkpoint: the running application and URL, and the relaunch after a restart.
@@ -770,6 +752,6 @@ void orlixWebManager::onHandleOskCommand(QString cmd)
 {
     fprintf_ptr(stderr, "### >orlixWebManager::%s[%4d], cmd=%s\n", __FUNCTION__, __LINE__, cmd.toLocal8Bit().constData());
     // Only the exact word: the keyboard page then closes itself.
-    if (m_softwareKeyboard && cmd == "reqClose")
+    if (cmd == "reqClose")
         m_softwareKeyboard->OnReqClose();
 }

@@ -27,6 +27,7 @@ class MemoryPressure;
 class QWidget;
 class SilentPreloader;
 class orlixSoftwareKeyboard;
+class SoftwareKeyboardOwner;
 
 // A main-thread singleton and the facade of the manager's parts: the window registry, the
 // service adapter (the web-app-manager callbacks), the engine policy and the application
@@ -65,7 +66,8 @@ public:
     void setMemorySecurityThreshold(unsigned value);
     void handleOskCommand(QString cmd);
 
-    orlixSoftwareKeyboard* softwareKeyboard() const { return m_softwareKeyboard; }
+    // The keyboard, built now if nothing needed it yet.
+    orlixSoftwareKeyboard* softwareKeyboard() const;
 
     // Launching, from any thread: asks for focus and resources, then queues the launch.
     void emitLaunchApp(QString app, QString url);
@@ -152,11 +154,11 @@ private:
     void buildPreload();
     void giveKeysToCurrentWindow();
     void releaseFocusOrReturnToPortal();
-    void loadKeyboardPageAfterStartUp();
     static LauncherWindow* windowOfKeyboardCaller();
 
     WindowOptions* m_defaultOptions;
-    orlixSoftwareKeyboard* m_softwareKeyboard;
+    // The keyboard, built on first use.
+    SoftwareKeyboardOwner* m_softwareKeyboard;
     int m_webAppCount;
     LauncherWindow* m_portalWindow;
     MemoryManager* m_memoryManager;

@@ -6,6 +6,8 @@
 #include "manager/launchtimeline.h"
 #include "manager/orlixwebmanager.h"
 #include "manager/windowregistry.h"
+#include "osk/orlixsoftwarekeyboard.h"
+#include "osk/softwarekeyboardowner.h"
 
 #include "toolkit/displaypath.h"
 #include "toolkit/webengineextensions.h"
@@ -272,7 +274,7 @@ void ServiceAdapter::changeUiResolution(const Parts& parts, const QStringList& f
                         __FUNCTION__, __LINE__, static_cast<void*>(window), width, height);
             changeResolution(window, width, height);
         }
-        changeKeyboardResolution(parts.keyboard, width, height);
+        changeKeyboardResolution(parts.keyboard ? parts.keyboard->built() : nullptr, width, height);
     } else if (LauncherWindow* active = qobject_cast<LauncherWindow*>(QApplication::activeWindow())) {
         qDebug("Change UI Resolution to Width = %d, Height = %d", width, height);
         changeResolution(active, width, height);

@@ -11,6 +11,7 @@
 #include <functional>
 
 class orlixWebManager;
+class SoftwareKeyboardOwner;
 class QWidget;
 class WindowRegistry;
 
@@ -23,7 +24,7 @@ public:
     struct Parts {
         orlixWebManager* manager;
         WindowRegistry* windows;
-        QWidget* keyboard; // null without a keyboard
+        SoftwareKeyboardOwner* keyboard; // null without a keyboard
     };
 
     // Starts serving the middleware; false when the service cannot be had, above all because

@@ -1,12 +1,11 @@
 #include "osk/applicationkeyboardobject.h"
 
-#include "osk/orlixsoftwarekeyboard.h"
 #include "osk/orlixsoftwarekeyboardjs.h"
 
 #include <QWebFrame>
 #include <QWidget>
 
-ApplicationKeyboardObject::ApplicationKeyboardObject(QWidget* window, orlixSoftwareKeyboard* keyboard)
+ApplicationKeyboardObject::ApplicationKeyboardObject(QWidget* window, KeyboardHandler* keyboard)
     : OrlixExtBase(window, nullptr) // no page of its own: the window adds it to each document
     , m_bridge(new orlixSoftwareKeyboardJS(this, window))
 {

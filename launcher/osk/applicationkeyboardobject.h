@@ -6,7 +6,7 @@
 
 #include "browserservice/orlixextbase.h"
 
-class orlixSoftwareKeyboard;
+class KeyboardHandler;
 class orlixSoftwareKeyboardJS;
 class QWebFrame;
 class QWidget;
@@ -15,8 +15,8 @@ class ApplicationKeyboardObject : public OrlixExtBase {
     Q_OBJECT
 
 public:
-    // A child of window; made by the keyboard (orlixSoftwareKeyboard::createApplicationObject).
-    ApplicationKeyboardObject(QWidget* window, orlixSoftwareKeyboard* keyboard);
+    // A child of window; made by the keyboard's owner (SoftwareKeyboardOwner::createApplicationObject).
+    ApplicationKeyboardObject(QWidget* window, KeyboardHandler* keyboard);
 
     orlixSoftwareKeyboardJS* bridge() const { return m_bridge; }
     // Adds the object to a document of the window; the window calls it for each new one.

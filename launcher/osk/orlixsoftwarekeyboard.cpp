@@ -7,7 +7,6 @@
 #include "devicepaths/devicepaths.h"
 #include "ext/orlixext.h"
 #include "orlixsettings.h"
-#include "osk/applicationkeyboardobject.h"
 #include "osk/keyboardresolutionpolicy.h"
 #include "osk/simplewebpage.h"
 #include "toolkit/remotekeys.h"
@@ -163,14 +162,10 @@ void orlixSoftwareKeyboard::createScriptObjects()
     m_orlixSKJS->setHandler(this);
 }
 
-ApplicationKeyboardObject* orlixSoftwareKeyboard::createApplicationObject(QWidget* window)
+void orlixSoftwareKeyboard::addApplicationBridge(orlixSoftwareKeyboardJS* applicationBridge)
 {
-    if (!skExt || !window)
-        return nullptr;
-    auto* object = new ApplicationKeyboardObject(window, this);
     m_applicationBridges.removeAll(nullptr);
-    m_applicationBridges << object->bridge();
-    return object;
+    m_applicationBridges << applicationBridge;
 }
 
 bool orlixSoftwareKeyboard::admits(const QWidget* window) const
@@ -494,12 +489,14 @@ void orlixSoftwareKeyboard::onLoadStarted()
         return;
     // A new keyboard page connects again; the key link comes back with the next opening. Only
     // the first page, brought in by an opening that came before it, keeps that opening's link.
-    const bool keepKeyLink = !m_pageStarted && isVisible();
+    const bool firstPage = !m_pageStarted;
+    const bool keepKeyLink = firstPage && isVisible();
     m_pageStarted = true;
     m_orlixSKJS->disconnect();
+    // What applications asked an old page cannot be answered; before the first page there was none.
     for (orlixSoftwareKeyboardJS* bridge : m_applicationBridges) {
-        if (bridge)
-            bridge->dropScriptConnections(); // what they asked the old page cannot be answered
+        if (bridge && !firstPage)
+            bridge->dropScriptConnections();
     }
     if (keepKeyLink)
         connect(m_orlixSKJS.data(), &orlixSoftwareKeyboardJS::sendKey, this, &orlixSoftwareKeyboard::handleKey);

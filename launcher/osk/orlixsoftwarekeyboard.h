@@ -3,6 +3,7 @@
 #ifndef YVK_ORLIXSOFTWAREKEYBOARD_H
 #define YVK_ORLIXSOFTWAREKEYBOARD_H
 
+#include "osk/keyboardhandler.h"
 #include "osk/orlixsoftwarekeyboardjs.h"
 
 #include <QKeyEvent>
@@ -12,11 +13,10 @@
 #include <QWebElement>
 #include <QWebView>
 
-class ApplicationKeyboardObject;
 class KeyboardResolutionPolicy;
 class orlixExt;
 
-class orlixSoftwareKeyboard : public QWebView {
+class orlixSoftwareKeyboard : public QWebView, public KeyboardHandler {
     Q_OBJECT
 
 public:
@@ -31,7 +31,8 @@ public:
     };
     enum Result { RES_VALIDATE = 1, RES_CANCEL = 2 };
 
-    // The one keyboard of the process, made on the first call; later calls ignore owner.
+    // The one keyboard of the process, made on the first call; later calls ignore owner. The
+    // launcher reaches it through SoftwareKeyboardOwner, which makes it when it is first needed.
     static orlixSoftwareKeyboard* getInstance(QObject* owner);
     // Normally only through getInstance; tests build their own to try other environments.
     explicit orlixSoftwareKeyboard(QObject* owner);
@@ -39,25 +40,25 @@ public:
 
     orlixExt* getJSHandler() const;
     orlixSoftwareKeyboardJS* bridge() const;
-    int getCallerType() const { return m_iCallerSet; }
+    bool isOpen() const override { return isVisible(); }
+    int getCallerType() const override { return m_iCallerSet; }
     void resetCallerType();
     QWidget* callerWidget() const { return m_callerWidget; }
     QWidget* targetWidget() const { return m_targetWidget; }
     QWebElement focusedElement() const { return m_focusedElement; }
     QRect placeholderGeometry() const;
 
-    // The "skExt" an application window gives its pages, with a bridge of that window's own;
-    // null when no extension factory is registered. The window owns it.
-    ApplicationKeyboardObject* createApplicationObject(QWidget* window);
+    // An application window's bridge, told of the sessions of its window and of page reloads.
+    void addApplicationBridge(orlixSoftwareKeyboardJS* applicationBridge);
     // Whether the window's pages may talk to the keyboard now: it is closed, or open for that
     // window (a field of it, or its script opened it).
-    bool admits(const QWidget* window) const;
-    // A closed keyboard's answers go to the window that spoke to it last.
-    void claimConversation(QWidget* window);
+    bool admits(const QWidget* window) const override;
+    void claimConversation(QWidget* window) override;
     // Opens the keyboard without a caller for a script of the window (null: the keyboard page).
-    void openForScript(QWidget* window);
-    // A passed-on message: to the keyboard page, and to the window the session belongs to.
-    void deliver(orlixSoftwareKeyboardJS::EN_ENTRY_SOURCE source, const QString& action, const QVariant& value);
+    void openForScript(QWidget* window) override;
+    void deliver(orlixSoftwareKeyboardJS::EN_ENTRY_SOURCE source, const QString& action,
+                 const QVariant& value) override;
+    orlixSoftwareKeyboardJS* keyboardPageBridge() override { return m_orlixSKJS; }
 
     void setCallerType(QWidget* widget, QWebElement element);
     void setCallerWidget();
@@ -65,8 +66,8 @@ public:
     void loadSoftwareKeyboard();
     // Loads the keyboard page unless that was done already.
     void preloadSoftwareKeyboard();
-    QWebElement setAttrOnElement(QWebElement target);
-    void clearTextInCaller();
+    QWebElement setAttrOnElement(QWebElement target) override;
+    void clearTextInCaller() override;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -77,7 +78,7 @@ public slots:
     void handleKey(QKeyEvent event);
     void showSoftwareKeyboard(QWidget* widget, QWebElement element);
     void showSoftwareKeyboard(QWidget* widget);
-    void hideSoftwareKeyboard();
+    void hideSoftwareKeyboard() override;
     void onLoadStarted();
     void onUrlChanged();
     void attachObject();

@@ -1,5 +1,6 @@
 #include "osk/orlixsoftwarekeyboardjs.h"
 
+#include "osk/keyboardhandler.h"
 #include "osk/orlixsoftwarekeyboard.h"
 #include "tracesink.h"
 
@@ -32,7 +33,7 @@ orlixSoftwareKeyboardJS::~orlixSoftwareKeyboardJS()
                 static_cast<void*>(this));
 }
 
-void orlixSoftwareKeyboardJS::setHandler(orlixSoftwareKeyboard* keyboard)
+void orlixSoftwareKeyboardJS::setHandler(KeyboardHandler* keyboard)
 {
     handler = keyboard;
 }
@@ -101,10 +102,11 @@ QVariant orlixSoftwareKeyboardJS::checkReceiver(EN_ENTRY_SOURCE source)
 {
     if (source == E_ENTRY_OSK && receivers(SIGNAL(setCallback(QString, QVariant))) == 0)
         return invalidCall("setCallback.connect function should be called");
+    if (source != E_ENTRY_APP || listensToEntryPoint())
+        return QVariant();
     // An application's call for the application side is answered when the keyboard page listens.
-    const orlixSoftwareKeyboardJS* keyboardPage = (m_window && handler) ? handler->bridge() : nullptr;
-    const bool answerable = listensToEntryPoint() || (keyboardPage && keyboardPage->listensToEntryPoint());
-    if (source == E_ENTRY_APP && !answerable)
+    const orlixSoftwareKeyboardJS* keyboardPage = (m_window && handler) ? handler->keyboardPageBridge() : nullptr;
+    if (!keyboardPage || !keyboardPage->listensToEntryPoint())
         return invalidCall("entryPoint.connect of caller isn't defined");
     return QVariant();
 }
@@ -139,7 +141,7 @@ QVariant orlixSoftwareKeyboardJS::handleEntryCmd(EN_ENTRY_SOURCE source, QString
             passOn(source, action, value);
     } else if (name == "isvisible") {
         if (handler)
-            answer = handler->isVisible();
+            answer = handler->isOpen();
     } else if (name == "getcallertype") {
         if (handler)
             answer = handler->getCallerType();
@@ -156,13 +158,13 @@ bool orlixSoftwareKeyboardJS::mayReachKeyboard() const
 
 bool orlixSoftwareKeyboardJS::ownsSession() const
 {
-    return !m_window || (handler && handler->isVisible() && handler->admits(m_window));
+    return !m_window || (handler && handler->isOpen() && handler->admits(m_window));
 }
 
 void orlixSoftwareKeyboardJS::showForScript(EN_ENTRY_SOURCE source)
 {
     const bool internal = source == E_ENTRY_INNER_APP || source == E_ENTRY_INNER_OSK;
-    if (handler && !handler->isVisible() && handler->getCallerType() == orlixSoftwareKeyboard::CAL_NOT_SET
+    if (handler && !handler->isOpen() && handler->getCallerType() == orlixSoftwareKeyboard::CAL_NOT_SET
         && !internal)
         handler->openForScript(m_window);
 }
@@ -213,8 +215,8 @@ void orlixSoftwareKeyboardJS::command(QString cmd, QString value)
                 cmd.toLocal8Bit().constData(), int(value.size()));
     if (m_window) {
         // An application types only into its own window's field, through the keys' one path.
-        if (handler && handler->bridge() && ownsSession())
-            handler->bridge()->command(cmd, value);
+        if (handler && ownsSession() && handler->keyboardPageBridge())
+            handler->keyboardPageBridge()->command(cmd, value);
         return;
     }
     const QString name = cmd.toLower();

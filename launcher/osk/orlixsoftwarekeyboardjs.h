@@ -13,7 +13,7 @@
 #include <QVariant>
 #include <QWebElement>
 
-class orlixSoftwareKeyboard;
+class KeyboardHandler;
 class QWidget;
 
 class orlixSoftwareKeyboardJS : public QObject {
@@ -34,7 +34,7 @@ public:
     explicit orlixSoftwareKeyboardJS(QObject* parent = nullptr, QWidget* applicationWindow = nullptr);
     ~orlixSoftwareKeyboardJS() override;
 
-    void setHandler(orlixSoftwareKeyboard* handler);
+    void setHandler(KeyboardHandler* handler);
     // Publishes each name as an integer property numbered from 1.
     void setStringProperty(QStringList names);
     // The caller types, results and layers pages compare with.
@@ -79,7 +79,7 @@ private:
     void showForScript(EN_ENTRY_SOURCE source);
     void sendKeyPair(int key, Qt::KeyboardModifiers modifiers, const QString& text, int count);
 
-    orlixSoftwareKeyboard* handler;
+    KeyboardHandler* handler;
     QWidget* const m_window;
 };
 

@@ -6,6 +6,7 @@
 #include "orlixsettings.h"
 #include "page/networkaccessmanagerfactoryimpl.h"
 #include "shell/iconcachingstyle.h"
+#include "toolkit/enginestorage.h"
 #include "toolkit/qmemorymanager.h"
 #include "toolkit/webengineextensions.h"
 #include "utilities.h"
@@ -138,7 +139,7 @@ void LauncherApplication::applyDefaultSettings()
     if (orlixSettings::getInstance()->getSettings().toHash().value("USE_NPAPI").toBool())
         global->setAttribute(QWebSettings::PluginsEnabled, true);
     global->setAttribute(QWebSettings::DeveloperExtrasEnabled, true);
-    QWebSettings::enablePersistentStorage(QString());
+    EngineStorage::enable(QString());
 
     const QString bundlePath = qEnvironmentVariable("CURL_CA_BUNDLE_PATH");
     if (bundlePath.isEmpty())
@@ -251,7 +252,7 @@ void LauncherApplication::handleUserOptions()
         options.appName = appName;
     const QString storagePath = takeValue(args, "-persistent-storage-path", &present);
     if (present)
-        QWebSettings::enablePersistentStorage(storagePath);
+        EngineStorage::enable(storagePath);
     const QString capacities = takeValue(args, "-set-cache-capacity", &present);
     if (present)
         applyCacheCapacities(capacities);

@@ -9,7 +9,7 @@
 #include "displaylayer.h"
 #include "ext/orlixext.h"
 #include "osk/applicationkeyboardobject.h"
-#include "osk/orlixsoftwarekeyboard.h"
+#include "osk/softwarekeyboardowner.h"
 #include "page/errorpage.h"
 #include "page/orlixnetwork.h"
 #include "page/webpage.h"

@@ -8,12 +8,12 @@
 #include <functional>
 
 class LauncherWindow;
-class orlixSoftwareKeyboard;
+class SoftwareKeyboardOwner;
 
 struct WindowContext {
     // The on-screen keyboard shared by every window. Asked for only when a window needs it: the
     // keyboard is a page of its own, too heavy to make for windows that never type.
-    std::function<orlixSoftwareKeyboard*()> keyboard;
+    std::function<SoftwareKeyboardOwner*()> keyboard;
     // "LOADING_ICON_FILE" of section SETTINGS: the loading animation; empty for none.
     QString loadingIconFile;
     // "USER_SCRIPT_PATH" of section SETTINGS: the script run in each document of a USER_SCRIPT

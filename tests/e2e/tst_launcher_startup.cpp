@@ -178,6 +178,28 @@ private slots:
         QVERIFY(guard.waitForFinished(10000));
     }
 
+    // The engine's databases open when something uses them, not with the first application:
+    // no icon database for a TV window, no application cache for a page that keeps none.
+    void freshProfileGetsNoEngineDatabasesAtStartUp()
+    {
+        const QString page = QUrl::fromLocalFile(m_env->writeDeviceFile("/applications/form.html",
+                                                                        "<!DOCTYPE html><body><input></body>"))
+                                 .toString();
+        QFile settings(m_env->settingsPath());
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        settings.write(QString("[SETTINGS]\n\n[FORM]\nURL=%1\nENABLE_OSK=1\n").arg(page).toUtf8());
+        settings.close();
+        QTemporaryDir profile;
+        m_launcher->environment().insert("XDG_DATA_HOME", profile.path());
+        m_launcher->start({"-app", "FORM"});
+        QVERIFY2(m_launcher->waitForOutput("Loaded: " + page), qPrintable(m_launcher->output()));
+        QTest::qWait(1500); // where the keyboard page used to follow the first load
+        const QString storage = profile.path() + "/ORLIX/YVK";
+        QVERIFY(QFileInfo(storage).isDir()); // the folders are there for pages that store
+        QVERIFY(!QFile::exists(storage + "/WebpageIcons.db"));
+        QVERIFY(!QFile::exists(storage + "/ApplicationCache.db"));
+    }
+
     void cleanup()
     {
         m_launcher.reset();

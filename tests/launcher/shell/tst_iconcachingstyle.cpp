@@ -3,6 +3,7 @@
 #include "shell/iconcachingstyle.h"
 
 #include <QAction>
+#include <QImage>
 #include <QApplication>
 #include <QStyleOption>
 #include <QTest>
@@ -16,6 +17,34 @@ private slots:
     {
         m_styleKey = QApplication::style()->objectName();
         QApplication::setStyle(new IconCachingStyle(m_styleKey));
+    }
+
+    // A TV window's page actions are never drawn: their icons cost nothing until they are.
+    void iconsAreMadeWhenFirstDrawn()
+    {
+        auto* style = static_cast<IconCachingStyle*>(QApplication::style());
+        QWebPage page;
+        const QIcon back = page.action(QWebPage::Back)->icon();
+        page.action(QWebPage::Reload);
+        QVERIFY(!back.isNull());
+        QCOMPARE(style->iconsMade(), 0);
+        const QImage drawn = back.pixmap(16, 16).toImage();
+        QCOMPARE(style->iconsMade(), 1);
+        QCOMPARE(drawn, style->baseStyle()->standardIcon(QStyle::SP_ArrowBack).pixmap(16, 16).toImage());
+    }
+
+    // Drawn after the direction changed, an icon still looks as it was asked for.
+    void iconKeepsTheDirectionItWasAskedIn()
+    {
+        QStyle* style = QApplication::style();
+        QApplication::setLayoutDirection(Qt::RightToLeft);
+        const QIcon asked = style->standardIcon(QStyle::SP_ArrowForward);
+        QApplication::setLayoutDirection(Qt::LeftToRight);
+        QStyleOption rightToLeft;
+        rightToLeft.direction = Qt::RightToLeft;
+        QCOMPARE(asked.pixmap(16, 16).toImage(),
+                 qobject_cast<QProxyStyle*>(style)->baseStyle()->standardIcon(QStyle::SP_ArrowForward, &rightToLeft)
+                     .pixmap(16, 16).toImage());
     }
 
     void pageActionsOfEveryPageShareTheIcons()
