@@ -167,7 +167,7 @@ class Launcher(System):
             return self.middleware_proc.stdout.readline().strip()
         answer = []
         for reply in iter(self.middleware_proc.stdout.readline, ''):
-            if reply == '\n':
+            if reply in ('.\n', 'failed\n'):
                 break
             answer.append(reply)
         return ''.join(answer).rstrip('\n')

@@ -6,7 +6,7 @@
 //   yvkipcprobe serve         the middleware's side for the bench: one line per request on
 //                             standard input, "launch NAME URL", "close NAME" or "query CODE",
 //                             each sent on the one connection; prints "ok", or the query's
-//                             answer with a blank line after it, or "failed"
+//                             answer (up to its first NUL) and a line "." after it, or "failed"
 #include "ipc/ipcaddress.h"
 #include "ipc/ipcchannel.h"
 #include "ipc/ipcreply.h"
@@ -71,6 +71,12 @@ IpcRequest requestOfLine(const std::string& line)
     return IpcRequest(WebAppMgrProtocol::Query, {uint32_t(std::atoi(name)), 4096});
 }
 
+void printAnswer(const char* text)
+{
+    const size_t length = std::strlen(text);
+    std::printf("%s%s.\n", text, length == 0 || text[length - 1] == '\n' ? "" : "\n");
+}
+
 int serve()
 {
     IpcChannel channel = connectToService();
@@ -81,7 +87,7 @@ int serve()
         if (!done)
             std::printf("failed\n");
         else if (std::strncmp(line, "query", 5) == 0)
-            std::printf("%s\n\n", data.c_str());
+            printAnswer(data.c_str());
         else
             std::printf("ok\n");
         std::fflush(stdout);
