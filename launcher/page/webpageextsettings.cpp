@@ -1,5 +1,7 @@
 #include "page/webpageextsettings.h"
 
+#include "browserservice/networkaccessmanagerfactory.h"
+
 #include "page/orlixgrahicswidget.h"
 #include "page/orlixwidget.h"
 #include "toolkit/livewebpages.h"
@@ -61,6 +63,9 @@ void WebPageExtSettings::setSuppressWebCoreWarningMessages(bool suppress)
 
 void WebPageExtSettings::initialisePage()
 {
+    // The process's kind of manager from the start: the engine's default one would be built
+    // only to be replaced by the window's.
+    page->setNetworkAccessManager(createNetworkAccessManager(page));
     applyProxy();
     connectNetworkAccessManager(page->networkAccessManager());
     page->mainFrame()->setScrollBarPolicy(Qt::Horizontal, Qt::ScrollBarAlwaysOff);

@@ -333,8 +333,13 @@ void LauncherWindow::releaseOldView()
 
 void LauncherWindow::installNetworkAccessManager()
 {
-    QNetworkAccessManager* manager = createNetworkAccessManager(page());
+    QNetworkAccessManager* manager = unusedOwnPageManager();
+    if (manager)
+        manager->setProxy(QNetworkProxy()); // as a new one: the application's proxy comes later
+    else
+        manager = createNetworkAccessManager(page());
     page()->setNetworkAccessManager(manager);
+    m_networkInstalled = true;
     if (WebPageExtSettings* settings = pageExtSettings())
         settings->connectNetworkAccessManager(manager);
     // The jar is shared by every window: the manager must not take it along when it goes.
@@ -344,6 +349,15 @@ void LauncherWindow::installNetworkAccessManager()
     jar->setParent(jarParent);
     // Closing many windows at once saves the shared jar once.
     connect(this, &QObject::destroyed, jar, &PavlovaCookieJar::saveSoon, Qt::UniqueConnection);
+}
+
+// The manager the window's own page got at its construction, before any view used it; null
+// when the page came from elsewhere or a view had it.
+QNetworkAccessManager* LauncherWindow::unusedOwnPageManager() const
+{
+    if (m_networkInstalled || page()->parent() != this)
+        return nullptr;
+    return page()->networkAccessManager();
 }
 
 void LauncherWindow::configureNetwork()

@@ -20,6 +20,7 @@ class QKeyEvent;
 class QLabel;
 class QMouseEvent;
 class QMovie;
+class QNetworkAccessManager;
 class QSplitter;
 class WebInspector;
 
@@ -141,6 +142,7 @@ private:
     void buildView();
     void completeView(const QUrl& remembered);
     void configureNetwork();
+    QNetworkAccessManager* unusedOwnPageManager() const;
     void applySpecialCases();
     void applyTransparentBackground();
     void applyFullScreenUiMode();
@@ -180,6 +182,8 @@ private:
     bool m_preloadHint;
     // Made ahead, with no application yet.
     bool m_spare;
+    // A view has had a network manager installed: a new view gets a new one.
+    bool m_networkInstalled = false;
     void (*m_addUrlToRedirect)(const QString&, const QString&);
     QSplitter* m_splitter;
     // Guarded: page script can reach the object's deleteLater.

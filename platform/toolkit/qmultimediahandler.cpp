@@ -4,20 +4,13 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <QWebElement>
 #include <QWebFrame>
 #include <QWebPage>
 
 namespace {
-// Counts what it paused; a frame whose document is gone or refuses script counts nothing.
-const char* const kPauseAllMedia =
-    "(function() {"
-    "  var paused = 0;"
-    "  var media = document.querySelectorAll('audio, video');"
-    "  for (var i = 0; i < media.length; ++i) {"
-    "    try { media[i].pause(); ++paused; } catch (e) {}"
-    "  }"
-    "  return paused;"
-    "})()";
+// Run on one media element; a document that is gone or refuses script counts nothing.
+const char* const kPauseMedia = "(function (media) { try { media.pause(); return 1; } catch (e) { return 0; } })(this)";
 } // namespace
 
 QMultimediaHandler* multimediaHandler()
@@ -42,13 +35,17 @@ void QMultimediaHandler::preloadMultimediaPlayers()
 {
 }
 
+// The elements are found without script: a frame without media is not made to set up its
+// script environment (and with it the engine's media framework) only to be told to pause.
 int QMultimediaHandler::stopMediaOnMainThread()
 {
-    const QString script = QString::fromLatin1(kPauseAllMedia);
+    const QString script = QString::fromLatin1(kPauseMedia);
     int paused = 0;
     for (QWebPage* page : LiveWebPages::all()) {
-        for (QWebFrame* frame : LiveWebPages::framesOf(page->mainFrame()))
-            paused += frame->evaluateJavaScript(script).toInt();
+        for (QWebFrame* frame : LiveWebPages::framesOf(page->mainFrame())) {
+            for (QWebElement media : frame->findAllElements(QStringLiteral("audio, video")))
+                paused += media.evaluateJavaScript(script).toInt();
+        }
     }
     return paused;
 }
