@@ -9,7 +9,8 @@ it is installed. A round has two phases, each in a shuffled order:
            the application page over file:// its CPU time in the 2 s after the load event and
            then its memory (PSS and anonymous) are read, with no other engine process alive.
   launch:  the floor and the launcher side by side: the launch into the running process (the
-           launcher over the service with yvkctl, the floor loading into its running view) on
+           launcher over the service, on the middleware's open connection, once it has been idle
+           a few seconds; the floor loading into its running view) on
            both pages, the close's main-thread time the launcher reports, and the service's query
            round trip on an open connection.
 After the rounds: a burst of commands, the growth of anonymous memory over launch/close cycles,
@@ -38,6 +39,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 CPU_WINDOW_S = 2.0   # the CPU figure's window after the first load event; memory is read after it
 SETTLE_S = 0.5       # after the last load event, before the growth's memory is read
+IDLE_S = 4.0         # before the launch phase: the launcher prepares the next launch's window while idle
 TIMEOUT_S = 60
 
 
@@ -131,8 +133,9 @@ def launch_phase(bench, figures):
             system = cls(bench)
             running.append(system)
             system.cold_start('app.html')
-        # Past the work each does after its first load (the launcher's is deferred until then).
-        time.sleep(CPU_WINDOW_S)
+        # Past the work each does after its first load, and the launcher's idle preparation of
+        # the next launch's window (three seconds after a load), as a set that has been on a while.
+        time.sleep(IDLE_S)
         steps = [(s, 'relaunch ' + page) for s in running for page in ('app.html', 'tiny.html')]
         steps += [(s, 'new view ' + page) for s in running if isinstance(s, Floor) for page in ('app.html', 'tiny.html')]
         random.shuffle(steps)
