@@ -97,16 +97,6 @@ LauncherWindow::LauncherWindow(QWebPage* page, WindowOptions* options, QGraphics
                                const WindowContext& context)
     : OrlixWindow(page, parent, options && options->useUiMode == 0, options && options->useUiMode == 1,
                   options && options->enableHbbtv)
-    , m_view(nullptr)
-    , m_inspectorWidget(nullptr)
-    , m_bHasSoftwareKeyboard(false)
-    , m_loadingMovie(nullptr)
-    , m_pLoadingIconLabel(nullptr)
-    , m_preloadHint(false)
-    , m_spare(false)
-    , m_addUrlToRedirect(nullptr)
-    , m_splitter(nullptr)
-    , m_orlixExt(nullptr)
     , m_context(context)
 {
     if (options)
@@ -120,16 +110,7 @@ LauncherWindow::LauncherWindow(QWebPage* page, WindowOptions* options, QGraphics
 // application: the plain page kind, the plain view, no chrome.
 LauncherWindow::LauncherWindow(const WindowContext& context, SpareTag)
     : OrlixWindow(nullptr, nullptr, false, false, false)
-    , m_view(nullptr)
-    , m_inspectorWidget(nullptr)
-    , m_bHasSoftwareKeyboard(false)
-    , m_loadingMovie(nullptr)
-    , m_pLoadingIconLabel(nullptr)
-    , m_preloadHint(false)
     , m_spare(true)
-    , m_addUrlToRedirect(nullptr)
-    , m_splitter(nullptr)
-    , m_orlixExt(nullptr)
     , m_context(context)
 {
     init();

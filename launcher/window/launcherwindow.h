@@ -171,21 +171,21 @@ private:
     void giveSceneFocusToWebItem();
     void releaseOldView();
 
-    QWidget* m_view;
-    WebInspector* m_inspectorWidget;
+    QWidget* m_view = nullptr;
+    WebInspector* m_inspectorWidget = nullptr;
     WindowOptions m_windowOptions;
     QString m_pendingAddress;
-    bool m_bHasSoftwareKeyboard;
-    QMovie* m_loadingMovie;
+    bool m_bHasSoftwareKeyboard = false;
+    QMovie* m_loadingMovie = nullptr;
     QTimer m_loadingTimer;
-    QLabel* m_pLoadingIconLabel;
-    bool m_preloadHint;
+    QLabel* m_pLoadingIconLabel = nullptr;
+    bool m_preloadHint = false;
     // Made ahead, with no application yet.
-    bool m_spare;
+    bool m_spare = false;
     // A view has had a network manager installed: a new view gets a new one.
     bool m_networkInstalled = false;
-    void (*m_addUrlToRedirect)(const QString&, const QString&);
-    QSplitter* m_splitter;
+    void (*m_addUrlToRedirect)(const QString&, const QString&) = nullptr;
+    QSplitter* m_splitter = nullptr;
     // Guarded: page script can reach the object's deleteLater.
     QPointer<orlixExt> m_orlixExt;
     WindowContext m_context;
