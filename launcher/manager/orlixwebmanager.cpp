@@ -498,9 +498,7 @@ void orlixWebManager::prepareSpareOnceLoaded(LauncherWindow* window)
 
 bool orlixWebManager::memoryAllowsSpare() const
 {
-    const int lowKb = m_memoryManager ? m_memoryManager->getLowMemoryLimit() : -1;
-    const int usableKb = MemoryManager::getUsableMemory();
-    return lowKb < 0 || usableKb < 0 || usableKb > lowKb;
+    return !m_memoryManager || !m_memoryManager->isLow(MemoryManager::getUsableMemory());
 }
 
 WindowContext orlixWebManager::windowContext() const

@@ -1,15 +1,14 @@
 #include "memory/cgroupmemory.h"
 
 #include "devicepaths/devicepaths.h"
+#include "fileio/readupto.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <mutex>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -27,21 +26,10 @@ struct SmallFile {
 
     bool read(const char* path)
     {
-        const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            return false;
         length = 0;
-        while (length < kFileSize) {
-            const ssize_t n = ::read(fd, text + length, kFileSize - length);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            length += size_t(n);
-        }
-        ::close(fd);
+        const bool opened = yvk::readFileUpTo(path, text, kFileSize, &length);
         text[length] = '\0';
-        return true;
+        return opened;
     }
 };
 
@@ -84,6 +72,12 @@ struct GroupFiles {
     const char* reclaimable;
 };
 
+// The smaller of two headrooms, -1 standing for none.
+long long tighter(long long tightest, long long headroom)
+{
+    return headroom >= 0 && (tightest < 0 || headroom < tightest) ? headroom : tightest;
+}
+
 // Bytes left below the group's limit, or -1 when the group has none (or no such files).
 long long groupHeadroom(const GroupFiles& files)
 {
@@ -102,11 +96,8 @@ using Chain = std::vector<GroupFiles>;
 long long tightestHeadroom(const Chain& chain)
 {
     long long tightest = -1;
-    for (const GroupFiles& files : chain) {
-        const long long headroom = groupHeadroom(files);
-        if (headroom >= 0 && (tightest < 0 || headroom < tightest))
-            tightest = headroom;
-    }
+    for (const GroupFiles& files : chain)
+        tightest = tighter(tightest, groupHeadroom(files));
     return tightest;
 }
 
@@ -232,8 +223,7 @@ int CgroupMemory::headroomKb()
         long long headroom = tightestHeadroom(one.chain);
         if (headroom < 0)
             headroom = tightestHeadroom(one.fallback);
-        if (headroom >= 0 && (tightest < 0 || headroom < tightest))
-            tightest = headroom;
+        tightest = tighter(tightest, headroom);
     }
     return tightest < 0 ? -1 : int(std::min<long long>(tightest / 1024, INT_MAX));
 }

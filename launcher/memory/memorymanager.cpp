@@ -1,5 +1,6 @@
 #include "memory/memorymanager.h"
 
+#include "fileio/readupto.h"
 #include "memory/cgroupmemory.h"
 #include "devicepaths/devicepaths.h"
 #include "fileio/environmentinteger.h"
@@ -9,15 +10,12 @@
 #include <QtDebug>
 
 #include <algorithm>
-#include <cerrno>
 #include <cinttypes>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <memory>
-#include <unistd.h>
 
 std::atomic<int> MemoryManager::m_s32PollingPeriodInMs{500};
 std::atomic<int> MemoryManager::m_s32LastTimeStampSent{-1};
@@ -125,21 +123,8 @@ struct TableText {
 
 bool readKernelTable(const char* path, TableText& table)
 {
-    const int fd = ::open(yvk::procPath(path).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    table.length = 0;
     table.position = 0;
-    while (table.length < kTableSize) {
-        const ssize_t n = ::read(fd, table.text + table.length, kTableSize - table.length);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        table.length += static_cast<size_t>(n);
-    }
-    ::close(fd);
-    return true;
+    return yvk::readFileUpTo(yvk::procPath(path).c_str(), table.text, kTableSize, &table.length);
 }
 
 void skipRestOfLine(TableText& table)
@@ -356,6 +341,11 @@ int MemoryManager::getMemoryPollingPeriod()
     return m_s32PollingPeriodInMs;
 }
 
+bool MemoryManager::isLow(int usableKb) const
+{
+    return m_s32LowMemoryThresholdInKb != -1 && usableKb != -1 && usableKb < m_s32LowMemoryThresholdInKb;
+}
+
 int MemoryManager::getUsableMemory(int* effectiveFree, int* cached)
 {
     Scratch line;
@@ -437,8 +427,7 @@ void MemoryManager::performMemoryCheck()
         qDebug("Warning: m_s32LastTimeStampSent=%d, m_s32LastTimeStampReceived=%d", sent, received);
 
     const int usable = getUsableMemory(nullptr, nullptr);
-    const bool checkEnabled = m_s32LowMemoryThresholdInKb != -1;
-    if (!checkEnabled || usable == -1 || usable >= m_s32LowMemoryThresholdInKb) {
+    if (!isLow(usable)) {
         restartTimer(m_s32PollingPeriodInMs);
         return;
     }

@@ -31,6 +31,9 @@ public:
     int setDeadlyLowMemoryLimit(int s32DeadlyLowMemoryInMB);
     int setMemoryPollingPeriod(int s32PeriodInMS);
     int getLowMemoryLimit() const;
+    // Whether usable memory (getUsableMemory) is below the low limit; never when the check is
+    // off (limit -1) or the memory could not be read (-1).
+    bool isLow(int usableKb) const;
     int getDeadlyLowMemoryLimit() const;
     static int getMemoryPollingPeriod();
 
