@@ -30,6 +30,7 @@
 #include "window/webviewtraditional.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QDesktopWidget>
 #include <QFile>
@@ -39,6 +40,7 @@
 #include <QMouseEvent>
 #include <QMovie>
 #include <QNetworkProxy>
+#include <QPainter>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
@@ -82,6 +84,22 @@ void removePlugIns(QWebFrame* frame)
         removePlugIns(child);
 }
 
+// A window's first paint writes its whole buffer; one the kernel has just handed out costs a page
+// fault per page on that path (a full-screen buffer is hundreds of pages). Made and written once
+// ahead, the buffer is ready: showing the window keeps it while its size stays the same.
+void writeBackingStoreAhead(QWidget* window)
+{
+    QBackingStore* store = window->backingStore();
+    if (!store)
+        return;
+    const QRect area(QPoint(0, 0), window->size());
+    store->resize(area.size());
+    store->beginPaint(area);
+    if (QPaintDevice* device = store->paintDevice())
+        QPainter(device).fillRect(area, window->palette().window());
+    store->endPaint();
+}
+
 void setClockFromTimeServer()
 {
     const QByteArray server(YVK_RDATE_SERVER);
@@ -120,10 +138,11 @@ LauncherWindow* LauncherWindow::makeSpare(const WindowContext& context)
 {
     auto* spare = new LauncherWindow(context, SpareTag{});
     // What the first showing and the first page would set up, done now and still unseen: the
-    // size of the screen most applications cover, the window system's window (not mapped), and
-    // the script environment of the empty page.
+    // size of the screen most applications cover, the window system's window (not mapped) and its
+    // buffer, and the script environment of the empty page.
     spare->setGeometry(spare->screen()->geometry());
     spare->winId();
+    writeBackingStoreAhead(spare);
     spare->page()->mainFrame()->evaluateJavaScript(QStringLiteral("0"));
     return spare;
 }

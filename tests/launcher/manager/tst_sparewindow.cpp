@@ -14,6 +14,7 @@
 #include "window/launcherwindow.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QLabel>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
@@ -81,6 +82,14 @@ QStringList describe(LauncherWindow* window)
     return facts;
 }
 
+// The pixels of a window's buffer; null while it has none.
+const uchar* bufferOf(QWidget* window)
+{
+    QBackingStore* store = window->backingStore();
+    auto* image = store ? dynamic_cast<QImage*>(store->paintDevice()) : nullptr;
+    return image && !image->isNull() ? image->constBits() : nullptr;
+}
+
 } // namespace
 
 class tst_SpareWindow : public QObject {
@@ -111,6 +120,8 @@ private slots:
         QVERIFY(!spare->isVisible());
         QVERIFY(orlixWebManager::windowList().isEmpty());
         QCOMPARE(orlixWebManager::getCurrentLauncherWindow(), nullptr);
+        const uchar* madeAhead = bufferOf(spare);
+        QVERIFY(madeAhead);
 
         m_manager->doStartApp("PLAIN", m_server.url("/plain").toString());
         QCOMPARE(orlixWebManager::windowList(), QList<LauncherWindow*>{spare});
@@ -118,6 +129,8 @@ private slots:
         QVERIFY(spare->isVisible());
         QCOMPARE(spare->objectName(), QString("WebApp"));
         QTRY_COMPARE(spare->page()->mainFrame()->url(), m_server.url("/plain"));
+        QVERIFY(QTest::qWaitForWindowExposed(spare));
+        QCOMPARE(bufferOf(spare), madeAhead); // the first paint went into the buffer made ahead
 
         spare->closePage(true);
         QTRY_VERIFY(orlixWebManager::windowList().isEmpty());
