@@ -12,8 +12,10 @@ class EngineMemoryBudget
 {
 public:
     // Small against the growth of a long session, large against what a few launches leave, so
-    // that most launches still find the previous ones' cache.
-    static constexpr qint64 kDefaultBudgetKib = 3 * 1024;
+    // that most launches still find the previous ones' cache: a launch and close of an
+    // application page leaves 1-2 MiB that its next launch reuses; at 3 MiB every other launch
+    // found the caches emptied and fetched, decoded and compiled its page again.
+    static constexpr qint64 kDefaultBudgetKib = 8 * 1024;
 
     explicit EngineMemoryBudget(qint64 budgetKib = kDefaultBudgetKib);
 
