@@ -133,6 +133,8 @@ def launch_phase(bench, figures):
             system = cls(bench)
             running.append(system)
             system.cold_start('app.html')
+            if isinstance(system, Launcher):
+                system.connect_middleware()
         # Past the work each does after its first load, and the launcher's idle preparation of
         # the next launch's window (three seconds after a load), as a set that has been on a while.
         time.sleep(IDLE_S)

@@ -172,6 +172,11 @@ class Launcher(System):
             answer.append(reply)
         return ''.join(answer).rstrip('\n')
 
+    def connect_middleware(self):
+        """Opens the middleware's connection now, as the middleware does once the launcher is up:
+        the first launch must not pay for starting the client."""
+        self.middleware('query 1')
+
     def ctl(self, *args):
         return subprocess.run([self.bench.program('tools/yvkctl')] + list(args), env=self.env,
                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, timeout=TIMEOUT_S)
