@@ -35,12 +35,14 @@
 #include <QDesktopWidget>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QMovie>
 #include <QNetworkProxy>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
@@ -109,6 +111,25 @@ void setClockFromTimeServer()
         fprintf(stderr, "%s : system shell command failed\n", __FILE__);
 }
 
+// Lays a hidden window out at its size now: the resize events its showing would send (the
+// view's makes the page lay its document out again) are sent while idle instead.
+void layOutAhead(QWidget* window)
+{
+    if (QLayout* layout = window->layout())
+        layout->activate();
+    for (QSplitter* splitter : window->findChildren<QSplitter*>())
+        splitter->refresh(); // what it does again on its first showing
+    QList<QWidget*> widgets = window->findChildren<QWidget*>();
+    widgets.prepend(window);
+    for (QWidget* widget : widgets) {
+        if (!widget->testAttribute(Qt::WA_PendingResizeEvent))
+            continue;
+        QResizeEvent resize(widget->size(), QSize());
+        QApplication::sendEvent(widget, &resize);
+        widget->setAttribute(Qt::WA_PendingResizeEvent, false);
+    }
+}
+
 } // namespace
 
 LauncherWindow::LauncherWindow(QWebPage* page, WindowOptions* options, QGraphicsScene* scene, QWidget* parent,
@@ -142,6 +163,7 @@ LauncherWindow* LauncherWindow::makeSpare(const WindowContext& context)
     // buffer, and the script environment of the empty page.
     spare->setGeometry(spare->screen()->geometry());
     spare->winId();
+    layOutAhead(spare);
     writeBackingStoreAhead(spare);
     spare->page()->mainFrame()->evaluateJavaScript(QStringLiteral("0"));
     return spare;

@@ -90,6 +90,20 @@ const uchar* bufferOf(QWidget* window)
     return image && !image->isNull() ? image->constBits() : nullptr;
 }
 
+// Counts the resize events a widget receives.
+class ResizeCounter : public QObject {
+public:
+    explicit ResizeCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::Resize;
+        return false;
+    }
+};
+
 } // namespace
 
 class tst_SpareWindow : public QObject {
@@ -122,6 +136,7 @@ private slots:
         QCOMPARE(orlixWebManager::getCurrentLauncherWindow(), nullptr);
         const uchar* madeAhead = bufferOf(spare);
         QVERIFY(madeAhead);
+        ResizeCounter viewResizes(spare->getView());
 
         m_manager->doStartApp("PLAIN", m_server.url("/plain").toString());
         QCOMPARE(orlixWebManager::windowList(), QList<LauncherWindow*>{spare});
@@ -131,6 +146,7 @@ private slots:
         QTRY_COMPARE(spare->page()->mainFrame()->url(), m_server.url("/plain"));
         QVERIFY(QTest::qWaitForWindowExposed(spare));
         QCOMPARE(bufferOf(spare), madeAhead); // the first paint went into the buffer made ahead
+        QCOMPARE(viewResizes.count, 0); // laid out ahead: showing it does not lay the page out again
 
         spare->closePage(true);
         QTRY_VERIFY(orlixWebManager::windowList().isEmpty());
