@@ -159,8 +159,8 @@ LauncherWindow* LauncherWindow::makeSpare(const WindowContext& context)
 {
     auto* spare = new LauncherWindow(context, SpareTag{});
     // What the first showing and the first page would set up, done now and still unseen: the
-    // size of the screen most applications cover, the window system's window (not mapped) and its
-    // buffer, and the script environment of the empty page.
+    // size of the screen most applications cover and the layout at that size, the window
+    // system's window (not mapped) and its buffer, and the script environment of the empty page.
     spare->setGeometry(spare->screen()->geometry());
     spare->winId();
     layOutAhead(spare);
