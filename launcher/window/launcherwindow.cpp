@@ -35,8 +35,8 @@
 #include <QDesktopWidget>
 #include <QFile>
 #include <QKeyEvent>
-#include <QLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QMovie>
