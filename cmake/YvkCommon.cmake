@@ -25,6 +25,37 @@ function(yvk_relative_rpath)
   endforeach()
 endfunction()
 
+# yvk_link_by_place(<program> <library target> ...) has the program name each of those libraries
+# of the tree by its place beside it ("$ORIGIN/../lib/libapm.so") and carry no RUNPATH: the loader
+# opens each at once, and looks the system's libraries up in its cache without trying the tree's
+# folder first (with a RUNPATH, its hardware subfolders and then every system library the program
+# names were tried there and failed). The linker writes the soname of what it links against, so the
+# program links against copies whose soname is that place; the libraries keep their own soname.
+# Linking only what is used drops the libraries themselves, which still come through its other
+# dependencies.
+function(yvk_link_by_place program)
+  find_program(YVK_PATCHELF patchelf REQUIRED)
+  set(folder "${CMAKE_CURRENT_BINARY_DIR}/placed")
+  file(MAKE_DIRECTORY "${folder}")
+  set(copies)
+  foreach(library ${ARGN})
+    set(copy "${folder}/lib${library}.so")
+    add_custom_command(OUTPUT "${copy}"
+      COMMAND "${YVK_PATCHELF}"
+        --set-soname "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}/$<TARGET_SONAME_FILE_NAME:${library}>"
+        --output "${copy}" "$<TARGET_FILE:${library}>"
+      DEPENDS ${library}
+      COMMENT "Copy of ${library} named by its place, to link ${program} against"
+      VERBATIM)
+    list(APPEND copies "${copy}")
+  endforeach()
+  add_custom_target(${program}_placed_libraries DEPENDS ${copies})
+  add_dependencies(${program} ${program}_placed_libraries)
+  target_link_libraries(${program} PRIVATE ${copies})
+  target_link_options(${program} PRIVATE LINKER:--as-needed)
+  set_target_properties(${program} PROPERTIES SKIP_BUILD_RPATH ON)
+endfunction()
+
 # yvk_add_pkgconfig(<target> <description> <requires>) installs a .pc file for a shipped library.
 function(yvk_add_pkgconfig target description requires)
   set(PC_NAME ${target})
