@@ -11,6 +11,7 @@
 #include "osk/applicationkeyboardobject.h"
 #include "osk/softwarekeyboardowner.h"
 #include "page/errorpage.h"
+#include "page/networkthreadahead.h"
 #include "page/orlixnetwork.h"
 #include "page/webpage.h"
 #include "page/webpageextsettings.h"
@@ -160,12 +161,14 @@ LauncherWindow* LauncherWindow::makeSpare(const WindowContext& context)
     auto* spare = new LauncherWindow(context, SpareTag{});
     // What the first showing and the first page would set up, done now and still unseen: the
     // size of the screen most applications cover and the layout at that size, the window
-    // system's window (not mapped) and its buffer, and the script environment of the empty page.
+    // system's window (not mapped) and its buffer, the script environment of the empty page and
+    // the network manager's thread.
     spare->setGeometry(spare->screen()->geometry());
     spare->winId();
     layOutAhead(spare);
     writeBackingStoreAhead(spare);
     spare->page()->mainFrame()->evaluateJavaScript(QStringLiteral("0"));
+    startNetworkThreadAhead(spare->page()->networkAccessManager());
     return spare;
 }
 

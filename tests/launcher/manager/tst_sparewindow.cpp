@@ -15,6 +15,8 @@
 
 #include <QApplication>
 #include <QBackingStore>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
@@ -90,6 +92,18 @@ const uchar* bufferOf(QWidget* window)
     return image && !image->isNull() ? image->constBits() : nullptr;
 }
 
+// How many network managers' threads the process runs (Qt names each after its manager).
+int networkThreads()
+{
+    int count = 0;
+    for (const QFileInfo& task : QDir("/proc/self/task").entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(task.filePath() + "/comm");
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().startsWith("QNetworkAccessM"))
+            ++count;
+    }
+    return count;
+}
+
 // Counts the resize events a widget receives.
 class ResizeCounter : public QObject {
 public:
@@ -137,6 +151,8 @@ private slots:
         const uchar* madeAhead = bufferOf(spare);
         QVERIFY(madeAhead);
         ResizeCounter viewResizes(spare->getView());
+        const int threadsMadeAhead = networkThreads();
+        QVERIFY(threadsMadeAhead > 0);
 
         m_manager->doStartApp("PLAIN", m_server.url("/plain").toString());
         QCOMPARE(orlixWebManager::windowList(), QList<LauncherWindow*>{spare});
@@ -147,6 +163,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(spare));
         QCOMPARE(bufferOf(spare), madeAhead); // the first paint went into the buffer made ahead
         QCOMPARE(viewResizes.count, 0); // laid out ahead: showing it does not lay the page out again
+        QCOMPARE(networkThreads(), threadsMadeAhead); // the page loaded over the thread started ahead
 
         spare->closePage(true);
         QTRY_VERIFY(orlixWebManager::windowList().isEmpty());
