@@ -151,8 +151,8 @@ private slots:
         const uchar* madeAhead = bufferOf(spare);
         QVERIFY(madeAhead);
         ResizeCounter viewResizes(spare->getView());
+        QTRY_VERIFY(networkThreads() > 0); // a thread names itself once it runs
         const int threadsMadeAhead = networkThreads();
-        QVERIFY(threadsMadeAhead > 0);
 
         m_manager->doStartApp("PLAIN", m_server.url("/plain").toString());
         QCOMPARE(orlixWebManager::windowList(), QList<LauncherWindow*>{spare});
